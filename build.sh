@@ -1,0 +1,90 @@
+#!/usr/bin/env bash
+# Builds the module; `./build.sh test` also runs every test under Wine on Xvfb,
+# `./build.sh bench` runs the image library's native benchmarks.
+# Each command installs what it is missing first (Debian, apt-get as root or through sudo).
+set -euo pipefail
+
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+build=${BUILD_DIR:-build}
+case "$build" in /*) ;; *) build="$here/$build" ;; esac
+cmd=${1:-build}
+[ $# -gt 0 ] && shift
+
+need_packages() {
+    local missing=()
+    command -v x86_64-w64-mingw32-g++-posix >/dev/null || missing+=(mingw-w64)
+    command -v cmake >/dev/null || missing+=(cmake)
+    [ -f /usr/src/googletest/CMakeLists.txt ] || missing+=(googletest)
+    if [ "$cmd" = test ] || [ "$cmd" = demo ]; then
+        command -v wine >/dev/null || missing+=(wine)
+        command -v wine64 >/dev/null || [ -x /usr/lib/wine/wine64 ] || missing+=(wine64)
+        command -v Xvfb >/dev/null || missing+=(xvfb)
+        [ -d /usr/share/color/icc ] && ls /usr/share/color/icc/*.icc >/dev/null 2>&1 || missing+=(icc-profiles-free)
+    fi
+    if [ "$cmd" = bench ]; then
+        command -v g++ >/dev/null || missing+=(g++)
+        [ -f /usr/include/benchmark/benchmark.h ] || missing+=(libbenchmark-dev)
+        [ -d /usr/include/opencv4 ] || missing+=(libopencv-dev)
+    fi
+    command -v chmcmd >/dev/null || missing+=(fp-utils)
+    command -v python3 >/dev/null || missing+=(python3)
+    if [ ${#missing[@]} -gt 0 ]; then
+        echo "build.sh: installing ${missing[*]}"
+        local sudo=""
+        [ "$(id -u)" -ne 0 ] && sudo=sudo
+        $sudo apt-get update -qq
+        DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+    fi
+}
+
+configure_and_build() {
+    cmake -S "$here" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$here/cmake/mingw-w64.cmake" \
+        -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-RelWithDebInfo} >"$build.configure.log" 2>&1 \
+        || { cat "$build.configure.log"; exit 1; }
+    cmake --build "$build" -j"$(nproc)"
+}
+
+# Xvfb, the Wine prefix and one persistent wineserver for the whole run.
+started_xvfb=""
+start_desktop() {
+    export WINEPREFIX="$build/wineprefix" WINEARCH=win64 WINEDEBUG=-all
+    export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+    if [ -z "${DISPLAY:-}" ]; then
+        local n
+        for n in $(seq 91 140); do
+            [ -e /tmp/.X11-unix/X$n ] || [ -e /tmp/.X$n-lock ] && continue
+            Xvfb :$n -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+            started_xvfb=$!
+            export DISPLAY=:$n
+            break
+        done
+        for _ in $(seq 50); do [ -e /tmp/.X11-unix/X${DISPLAY#:} ] && break; sleep 0.1; done
+    fi
+    "$here/tools/wine-prefix.sh" "$WINEPREFIX"
+    wineserver -p
+}
+stop_desktop() {
+    [ -n "${WINEPREFIX:-}" ] && wineserver -k >/dev/null 2>&1 || true
+    [ -n "$started_xvfb" ] && kill "$started_xvfb" >/dev/null 2>&1 || true
+}
+
+need_packages
+case "$cmd" in
+build)
+    configure_and_build
+    ;;
+test)
+    configure_and_build
+    trap stop_desktop EXIT
+    start_desktop
+    cd "$build"
+    ctest --output-on-failure -j"$(nproc)" "$@"
+    ;;
+bench)
+    "$here/platform/vireo2/bench/run.sh" "$build-native" "$@"
+    ;;
+*)
+    echo "usage: ./build.sh [build|test|bench] [ctest arguments]" >&2
+    exit 2
+    ;;
+esac

@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Makes (once) the Wine prefix the tests run in: unmanaged windows, so hiding a
+# window does not stall for two seconds without a window manager; Wine's own
+# fonts, so dialog units match Windows; ICC profiles in the colour folder.
+set -euo pipefail
+prefix=$1
+stamp="$prefix/.lumbra-ready"
+[ -f "$stamp" ] && exit 0
+mkdir -p "$prefix"
+export WINEPREFIX="$prefix"
+wineboot -i >/dev/null 2>&1 || true
+wineserver -w
+wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+fonts="$prefix/drive_c/windows/Fonts"
+mkdir -p "$fonts"
+cp /usr/share/wine/fonts/*.ttf /usr/share/wine/fonts/*.fon "$fonts/" 2>/dev/null || true
+color="$prefix/drive_c/windows/system32/spool/drivers/color"
+mkdir -p "$color"
+cp /usr/share/color/icc/*.icc "$color/" 2>/dev/null || true
+wineserver -w
+touch "$stamp"
