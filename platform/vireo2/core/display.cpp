@@ -1,0 +1,277 @@
+#include "vireo_core.h"
+
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+
+namespace vireo
+{
+
+void standardPalette(Rgb entries[256])
+{
+    int n = 0;
+    for (int r = 0; r < 6; ++r)
+        for (int g = 0; g < 6; ++g)
+            for (int b = 0; b < 6; ++b)
+                entries[n++] = {uint8_t(r * 51), uint8_t(g * 51), uint8_t(b * 51)};
+    // Greys between the cube's six, so grey content keeps its tones.
+    for (int i = 1; n < 256; ++i)
+    {
+        const auto v = static_cast<uint8_t>((i * 255 + 20) / 41);
+        entries[n++] = {v, v, v};
+    }
+}
+
+namespace
+{
+
+// 8x8 ordered-dither thresholds 2..254, built by the usual recursive doubling.
+struct Bayer
+{
+    uint8_t t[8][8];
+    Bayer()
+    {
+        int m[8][8] = {{0}};
+        for (int size = 1; size < 8; size *= 2)
+            for (int y = 0; y < size; ++y)
+                for (int x = 0; x < size; ++x)
+                {
+                    const int v = 4 * m[y][x];
+                    m[y][x] = v;
+                    m[y][x + size] = v + 2;
+                    m[y + size][x] = v + 3;
+                    m[y + size][x + size] = v + 1;
+                }
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x)
+                t[y][x] = static_cast<uint8_t>(m[y][x] * 4 + 2);
+    }
+};
+const Bayer kBayer;
+
+// Nearest palette entry for every colour of 5 bits a channel. Building it costs a
+// few milliseconds, and every picture of a session uses the same palette, so the last
+// one is kept.
+void inverseMap(const Rgb palette[256], std::vector<uint8_t>& out)
+{
+    static std::mutex lock;
+    static Rgb cachedPalette[256];
+    static std::vector<uint8_t> cached;
+    std::lock_guard<std::mutex> guard(lock);
+    if (cached.empty() || std::memcmp(cachedPalette, palette, sizeof cachedPalette) != 0)
+    {
+        std::vector<uint8_t> map(32768);
+        for (int r = 0; r < 32; ++r)
+            for (int g = 0; g < 32; ++g)
+                for (int b = 0; b < 32; ++b)
+                {
+                    const int cr = r * 8 + 4, cg = g * 8 + 4, cb = b * 8 + 4;
+                    int best = 0, bestDistance = 1 << 30;
+                    for (int i = 0; i < 256; ++i)
+                    {
+                        const int dr = cr - palette[i].r, dg = cg - palette[i].g, db = cb - palette[i].b;
+                        const int d = dr * dr + dg * dg + db * db;
+                        if (d < bestDistance)
+                        {
+                            bestDistance = d;
+                            best = i;
+                        }
+                    }
+                    map[(r << 10) | (g << 5) | b] = static_cast<uint8_t>(best);
+                }
+        cached.swap(map);
+        std::memcpy(cachedPalette, palette, sizeof cachedPalette);
+    }
+    out = cached;
+}
+
+} // namespace
+
+void DisplayPicture::buildSpans(uint32_t source, uint32_t target, std::vector<Span>& spans,
+                                std::vector<uint16_t>& weights)
+{
+    spans.resize(target);
+    weights.clear();
+    // Target pixel i covers [i * source, (i + 1) * source) in units of 1 / target of a
+    // source pixel; source pixel j covers [j * target, (j + 1) * target).
+    for (uint32_t i = 0; i < target; ++i)
+    {
+        const uint64_t begin = uint64_t(i) * source, end = begin + source;
+        const uint32_t first = static_cast<uint32_t>(begin / target);
+        const uint32_t last = static_cast<uint32_t>((end - 1) / target);
+        Span& span = spans[i];
+        span.first = first;
+        span.count = last - first + 1;
+        span.offset = static_cast<uint32_t>(weights.size());
+        uint32_t sum = 0, largest = 0;
+        uint16_t largestWeight = 0;
+        for (uint32_t j = first; j <= last; ++j)
+        {
+            const uint64_t lo = std::max<uint64_t>(begin, uint64_t(j) * target);
+            const uint64_t hi = std::min<uint64_t>(end, uint64_t(j + 1) * target);
+            const auto w = static_cast<uint16_t>(((hi - lo) * 256 + source / 2) / source);
+            if (w > largestWeight)
+            {
+                largestWeight = w;
+                largest = j - first;
+            }
+            weights.push_back(w);
+            sum += w;
+        }
+        // Rounded weights may miss 256 by a little; the largest takes the difference
+        // so a flat area keeps its exact colour.
+        weights[span.offset + largest] = static_cast<uint16_t>(weights[span.offset + largest] + 256 - sum);
+    }
+}
+
+bool DisplayPicture::create(uint32_t width, uint32_t height, uint32_t colorMode, uint32_t drawWidth,
+                            uint32_t drawHeight, const Rgb* palette, uint32_t fillDirection, uint8_t* bits)
+{
+    if (colorMode < 1 || colorMode > 5 || fillDirection > 3)
+        return false;
+    if (!imageBytes(width, height, 3) || !imageBytes(drawWidth, drawHeight, 4))
+        return false;
+    if (colorMode != 4 && !palette)
+        return false;
+    m_width = width;
+    m_height = height;
+    m_mode = colorMode;
+    m_drawWidth = drawWidth;
+    m_drawHeight = drawHeight;
+    m_direction = fillDirection;
+    m_filled = 0;
+    const uint32_t entries = colorMode == 4 ? 0 : (colorMode <= 2 ? 2 : 256);
+    std::fill(std::begin(m_palette), std::end(m_palette), Rgb{0, 0, 0});
+    std::copy(palette, palette + entries, m_palette);
+    if (colorMode == 5)
+        inverseMap(m_palette, m_inverse);
+    m_picture.assign(size_t(width) * height * 3, 0xFF);
+    if (bits)
+    {
+        m_ownBits.clear();
+        m_bits = bits;
+    }
+    else
+    {
+        m_ownBits.assign(size_t(drawWidth) * drawHeight * 4, 0);
+        m_bits = m_ownBits.data();
+    }
+    buildSpans(width, drawWidth, m_xSpans, m_xWeights);
+    buildSpans(height, drawHeight, m_ySpans, m_yWeights);
+    m_accumulator.assign(size_t(width) * 3, 0);
+    render(0, 0, drawWidth, drawHeight);
+    return true;
+}
+
+bool DisplayPicture::add(uint32_t rowWidth, const uint8_t* rows, size_t bytes)
+{
+    if (!rows || rowWidth == 0 || m_picture.empty())
+        return false;
+    const size_t bandStride = size_t(rowWidth) * 3;
+    const size_t bandRows = bytes / bandStride;
+    const size_t stride = size_t(m_width) * 3;
+    if (bandRows == 0)
+        return false;
+    if (m_direction <= 1)
+    {
+        // Rows placed top down (0) or bottom up (1); a band that overruns the picture
+        // keeps the rows nearest the already placed ones.
+        const size_t n = std::min<size_t>(bandRows, m_height - m_filled);
+        if (n == 0)
+            return false;
+        const size_t columns = std::min<size_t>(rowWidth, m_width);
+        const uint32_t top = m_direction == 0 ? m_filled : static_cast<uint32_t>(m_height - m_filled - n);
+        const size_t skip = m_direction == 0 ? 0 : bandRows - n;
+        for (size_t i = 0; i < n; ++i)
+            std::memcpy(&m_picture[(top + i) * stride], rows + (skip + i) * bandStride, columns * 3);
+        m_filled += static_cast<uint32_t>(n);
+        const uint32_t y0 = static_cast<uint32_t>(uint64_t(top) * m_drawHeight / m_height);
+        const uint32_t y1 = static_cast<uint32_t>((uint64_t(top + n) * m_drawHeight + m_height - 1) / m_height);
+        render(0, y0, m_drawWidth, std::min(y1, m_drawHeight));
+    }
+    else
+    {
+        const uint32_t n = std::min<uint32_t>(rowWidth, m_width - m_filled);
+        if (n == 0)
+            return false;
+        const size_t used = std::min<size_t>(bandRows, m_height);
+        const uint32_t left = m_direction == 2 ? m_filled : m_width - m_filled - n;
+        const size_t skip = m_direction == 2 ? 0 : rowWidth - n;
+        for (size_t i = 0; i < used; ++i)
+            std::memcpy(&m_picture[i * stride + size_t(left) * 3], rows + i * bandStride + skip * 3, size_t(n) * 3);
+        m_filled += n;
+        const uint32_t x0 = static_cast<uint32_t>(uint64_t(left) * m_drawWidth / m_width);
+        const uint32_t x1 = static_cast<uint32_t>((uint64_t(left + n) * m_drawWidth + m_width - 1) / m_width);
+        render(x0, 0, std::min(x1, m_drawWidth), m_drawHeight);
+    }
+    return true;
+}
+
+void DisplayPicture::writePixel(uint8_t* out, uint32_t x, uint32_t y, uint32_t r, uint32_t g, uint32_t b) const
+{
+    Rgb c;
+    switch (m_mode)
+    {
+    case 1:
+        c = m_palette[luma(uint8_t(r), uint8_t(g), uint8_t(b)) >= 128 ? 1 : 0];
+        break;
+    case 2:
+        c = m_palette[luma(uint8_t(r), uint8_t(g), uint8_t(b)) > kBayer.t[y & 7][x & 7] ? 1 : 0];
+        break;
+    case 3:
+        c = m_palette[luma(uint8_t(r), uint8_t(g), uint8_t(b))];
+        break;
+    case 5:
+        c = m_palette[m_inverse[((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3)]];
+        break;
+    default:
+        c = {uint8_t(r), uint8_t(g), uint8_t(b)};
+        break;
+    }
+    out[0] = c.b;
+    out[1] = c.g;
+    out[2] = c.r;
+    out[3] = 0;
+}
+
+// Area average: each draw pixel is the weighted mean of the picture pixels it covers,
+// rows first into the accumulator, then columns.
+void DisplayPicture::render(uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1)
+{
+    if (x0 >= x1 || y0 >= y1)
+        return;
+    const size_t stride = size_t(m_width) * 3;
+    const size_t from = size_t(m_xSpans[x0].first) * 3;
+    const size_t to = size_t(m_xSpans[x1 - 1].first + m_xSpans[x1 - 1].count) * 3;
+    uint32_t* acc = m_accumulator.data();
+    for (uint32_t y = y0; y < y1; ++y)
+    {
+        const Span& sy = m_ySpans[y];
+        const uint16_t* wy = &m_yWeights[sy.offset];
+        std::fill(acc + from, acc + to, 0u);
+        for (uint32_t k = 0; k < sy.count; ++k)
+        {
+            const uint8_t* row = &m_picture[(sy.first + k) * stride];
+            const uint32_t w = wy[k];
+            for (size_t i = from; i < to; ++i)
+                acc[i] += w * row[i];
+        }
+        uint8_t* out = m_bits + (size_t(y) * m_drawWidth + x0) * 4;
+        for (uint32_t x = x0; x < x1; ++x, out += 4)
+        {
+            const Span& sx = m_xSpans[x];
+            const uint16_t* wx = &m_xWeights[sx.offset];
+            const uint32_t* a = acc + size_t(sx.first) * 3;
+            uint32_t r = 1u << 15, g = 1u << 15, b = 1u << 15;
+            for (uint32_t k = 0; k < sx.count; ++k, a += 3)
+            {
+                r += wx[k] * a[0];
+                g += wx[k] * a[1];
+                b += wx[k] * a[2];
+            }
+            writePixel(out, x, y, r >> 16, g >> 16, b >> 16);
+        }
+    }
+}
+
+} // namespace vireo

@@ -1,0 +1,228 @@
+#include "vireo_core.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace vireo
+{
+
+namespace
+{
+
+// Binomial taps of the given order (order + 1 taps, sum 2^order): the discrete
+// Gaussian with sigma sqrt(order) / 2, exact in integers.
+Kernel binomialKernel(uint32_t order)
+{
+    Kernel k;
+    k.kind = Kernel::blur;
+    k.taps.assign(order + 1, 0);
+    k.taps[0] = 1;
+    for (uint32_t n = 1; n <= order; ++n)
+        for (uint32_t i = n; i > 0; --i)
+            k.taps[i] = static_cast<uint16_t>(k.taps[i] + k.taps[i - 1]);
+    k.shift = order;
+    return k;
+}
+
+// Sigma of blur levels 0 to 3 at 75 dpi: the binomial kernels of order 2, 4, 6, 8.
+double levelSigma(int level) { return std::sqrt(2.0 * (level + 1)) / 2.0; }
+
+} // namespace
+
+Kernel gaussianKernel(double sigma)
+{
+    sigma = std::clamp(sigma, 0.3, 64.0);
+    const int radius = std::max(1, static_cast<int>(std::ceil(3.0 * sigma)));
+    std::vector<double> w(2 * radius + 1);
+    double sum = 0;
+    for (int i = -radius; i <= radius; ++i)
+        sum += w[i + radius] = std::exp(-0.5 * i * i / (sigma * sigma));
+    Kernel k;
+    k.kind = Kernel::blur;
+    k.shift = 8;
+    k.taps.resize(w.size());
+    int total = 0;
+    for (size_t i = 0; i < w.size(); ++i)
+        total += k.taps[i] = static_cast<uint16_t>(std::lround(w[i] / sum * 256.0));
+    // Rounding leaves the sum a little off 256; the centre takes the difference so
+    // flat areas keep their level exactly.
+    k.taps[radius] = static_cast<uint16_t>(k.taps[radius] + (256 - total));
+    // Tails that rounded to nothing only cost time.
+    size_t trim = 0;
+    while (trim + 1 < k.taps.size() / 2 && k.taps[trim] == 0)
+        ++trim;
+    k.taps.erase(k.taps.end() - trim, k.taps.end());
+    k.taps.erase(k.taps.begin(), k.taps.begin() + trim);
+    return k;
+}
+
+Kernel kernelFor(int32_t number, bool* known)
+{
+    bool found = true;
+    Kernel k;
+    if (number >= 0 && number <= 3)
+    {
+        k = binomialKernel(2 * (number + 1));
+    }
+    else if (number >= 4 && number <= 7)
+    {
+        k = binomialKernel(2);
+        k.kind = Kernel::sharpen;
+        k.amount = number - 3;
+    }
+    else if (number >= 38 && number <= 49)
+    {
+        // Three resolution classes of four levels: 150, 300 and 600 dpi, where the
+        // same blur on paper spans 2, 4 and 8 times the pixels of 75 dpi.
+        const int cls = (number - 38) / 4;
+        const int level = (number - 38) % 4;
+        k = gaussianKernel(levelSigma(level) * double(2 << cls));
+    }
+    else
+    {
+        found = false;
+    }
+    if (known)
+        *known = found;
+    return k;
+}
+
+namespace
+{
+
+// Sum of the kernel's rows for one output row, per byte, in 16 bits (sum of taps at
+// most 256, so at most 65280).
+void verticalPass(const Kernel& k, const uint8_t* const* rows, int y, size_t n, uint16_t* acc)
+{
+    const int r = static_cast<int>(k.radius());
+    const auto& t = k.taps;
+    if (t.size() == 3 && t[0] == 1 && t[1] == 2)
+    {
+        const uint8_t* a = rows[y - 1];
+        const uint8_t* b = rows[y];
+        const uint8_t* c = rows[y + 1];
+        for (size_t i = 0; i < n; ++i)
+            acc[i] = static_cast<uint16_t>(a[i] + 2 * b[i] + c[i]);
+        return;
+    }
+    if (t.size() == 5 && t[0] == 1 && t[1] == 4 && t[2] == 6)
+    {
+        const uint8_t* a = rows[y - 2];
+        const uint8_t* b = rows[y - 1];
+        const uint8_t* c = rows[y];
+        const uint8_t* d = rows[y + 1];
+        const uint8_t* e = rows[y + 2];
+        for (size_t i = 0; i < n; ++i)
+            acc[i] = static_cast<uint16_t>(a[i] + e[i] + 4 * (b[i] + d[i]) + 6 * c[i]);
+        return;
+    }
+    const uint8_t* first = rows[y - r];
+    for (size_t i = 0; i < n; ++i)
+        acc[i] = static_cast<uint16_t>(t[0] * first[i]);
+    for (int j = 1; j <= 2 * r; ++j)
+    {
+        const uint8_t* s = rows[y - r + j];
+        const uint16_t w = t[j];
+        if (w == 0)
+            continue;
+        for (size_t i = 0; i < n; ++i)
+            acc[i] = static_cast<uint16_t>(acc[i] + w * s[i]);
+    }
+}
+
+// Repeats the edge pixels of the accumulated row into its margins of r pixels.
+void padRow(uint16_t* acc, uint32_t width, uint32_t r)
+{
+    for (uint32_t p = 1; p <= r; ++p)
+        for (int c = 0; c < 3; ++c)
+        {
+            acc[-int(p) * 3 + c] = acc[c];
+            acc[(width - 1 + p) * 3 + c] = acc[(width - 1) * 3 + c];
+        }
+}
+
+void horizontalBlur(const Kernel& k, const uint16_t* acc, ptrdiff_t n, uint8_t* out)
+{
+    const auto& t = k.taps;
+    const uint32_t shift = 2 * k.shift;
+    if (t.size() == 3 && t[0] == 1 && t[1] == 2)
+    {
+        for (ptrdiff_t i = 0; i < n; ++i)
+            out[i] = static_cast<uint8_t>((acc[i - 3] + 2 * acc[i] + acc[i + 3] + 8) >> 4);
+        return;
+    }
+    if (t.size() == 5 && t[0] == 1 && t[1] == 4 && t[2] == 6)
+    {
+        // 16 x 16 x 255 still fits 16 bits, so the whole sum stays narrow.
+        for (ptrdiff_t i = 0; i < n; ++i)
+        {
+            const uint16_t s = static_cast<uint16_t>(acc[i - 6] + acc[i + 6] + 4 * (acc[i - 3] + acc[i + 3]) +
+                                                     6 * acc[i] + 128);
+            out[i] = static_cast<uint8_t>(s >> 8);
+        }
+        return;
+    }
+    const int r = static_cast<int>(k.radius());
+    const uint32_t half = 1u << (shift - 1);
+    for (ptrdiff_t i = 0; i < n; ++i)
+    {
+        uint32_t s = half;
+        for (int j = 0; j <= 2 * r; ++j)
+            s += uint32_t(t[j]) * acc[i + 3 * (j - r)];
+        out[i] = static_cast<uint8_t>(s >> shift);
+    }
+}
+
+// Unsharp mask over the 3x3 binomial blur: out = px + amount / 2 * (px - blur).
+void horizontalSharpen(const Kernel& k, const uint16_t* acc, const uint8_t* centre, ptrdiff_t n, uint8_t* out)
+{
+    const int16_t amount = static_cast<int16_t>(k.amount);
+    for (ptrdiff_t i = 0; i < n; ++i)
+    {
+        const int16_t blur = static_cast<int16_t>(acc[i - 3] + 2 * acc[i] + acc[i + 3]);
+        const int16_t diff = static_cast<int16_t>(16 * centre[i] - blur);
+        const int16_t v = static_cast<int16_t>(centre[i] + ((amount * diff + 16) >> 5));
+        out[i] = static_cast<uint8_t>(std::clamp<int16_t>(v, 0, 255));
+    }
+}
+
+} // namespace
+
+void filterRows(const Kernel& kernel, const uint8_t* const* rows, uint32_t width, uint32_t height,
+                uint32_t y0, uint32_t y1, uint8_t* dst, size_t dstStride)
+{
+    const size_t n = size_t(width) * 3;
+    y1 = std::min(y1, height);
+    if (kernel.kind == Kernel::copy)
+    {
+        for (uint32_t y = y0; y < y1; ++y)
+            std::memcpy(dst + (y - y0) * dstStride, rows[y], n);
+        return;
+    }
+    const uint32_t r = kernel.radius();
+    std::vector<uint16_t> buffer(n + 6 * size_t(r));
+    uint16_t* acc = buffer.data() + 3 * size_t(r);
+    for (uint32_t y = y0; y < y1; ++y)
+    {
+        verticalPass(kernel, rows, static_cast<int>(y), n, acc);
+        padRow(acc, width, r);
+        uint8_t* out = dst + (y - y0) * dstStride;
+        if (kernel.kind == Kernel::sharpen)
+            horizontalSharpen(kernel, acc, rows[y], ptrdiff_t(n), out);
+        else
+            horizontalBlur(kernel, acc, ptrdiff_t(n), out);
+    }
+}
+
+void filterImage(const Kernel& kernel, const uint8_t* src, uint8_t* dst, uint32_t width, uint32_t height)
+{
+    const int r = static_cast<int>(kernel.radius());
+    const size_t stride = size_t(width) * 3;
+    std::vector<const uint8_t*> rows(height + 2 * size_t(r));
+    for (int y = -r; y < int(height) + r; ++y)
+        rows[y + r] = src + size_t(std::clamp(y, 0, int(height) - 1)) * stride;
+    filterRows(kernel, rows.data() + r, width, height, 0, height, dst, stride);
+}
+
+} // namespace vireo
