@@ -62,6 +62,10 @@ start_desktop() {
     fi
     "$here/tools/wine-prefix.sh" "$WINEPREFIX"
     wineserver -p
+    # The first Wine process starts the prefix's services, which stay alive with the
+    # server and inherit that process's output: start them here on /dev/null, or CTest
+    # would wait for the pipe of the first test forever.
+    wine cmd /c exit </dev/null >/dev/null 2>&1 || true
 }
 stop_desktop() {
     [ -n "${WINEPREFIX:-}" ] && wineserver -k >/dev/null 2>&1 || true

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 
+#include "../common/ChildProcess.h"
 #include "../common/LocaleOverride.h"
 #include "ScanSettings.h"
 
@@ -105,6 +107,14 @@ TEST(Units, FormatTextIsBounded)
     EXPECT_STREQ(text, "too l");
 }
 
+// Run in a child process: it reports the unit of a new record as its exit code.
+TEST(Units, DISABLED_ChildReportsRecordUnit)
+{
+    const ScanSettings settings;
+    fflush(stdout);
+    ExitProcess(100 + settings.units);
+}
+
 TEST(Units, RecordUnitFollowsTheLocaleCountry)
 {
     struct Case
@@ -115,9 +125,12 @@ TEST(Units, RecordUnitFollowsTheLocaleCountry)
     const Case cases[] = {{"49", unitMm}, {"1", unitInch}, {"55", unitInch}, {"599", unitInch}, {"44", unitMm}};
     for (const Case& c : cases)
     {
-        LocaleOverride country(LOCALE_ICOUNTRY, c.country);
+        // The locale's country code is read from the registry when a process starts.
+        RegistryStringOverride country("Control Panel\\International", "iCountry", c.country);
         ASSERT_TRUE(country.applied());
-        EXPECT_EQ(ScanSettings().units, c.units) << c.country;
+        const int code = RunSelf("--gtest_also_run_disabled_tests "
+                                 "--gtest_filter=Units.DISABLED_ChildReportsRecordUnit");
+        EXPECT_EQ(code, static_cast<int>(100 + c.units)) << c.country;
     }
 }
 } // namespace
