@@ -17,5 +17,12 @@ cp /usr/share/wine/fonts/*.ttf /usr/share/wine/fonts/*.fon "$fonts/" 2>/dev/null
 color="$prefix/drive_c/windows/system32/spool/drivers/color"
 mkdir -p "$color"
 cp /usr/share/color/icc/*.icc "$color/" 2>/dev/null || true
+# The module's "UI" log goes to the debugger in every test process (cheap, and a test can
+# catch it in-process); tests that need other logging use their own Debug.ini.
+for local in "$prefix"/drive_c/users/*/AppData/Local; do
+    case "$local" in */Public/*) continue ;; esac
+    mkdir -p "$local/Ferrovan"
+    printf '[Modules]\r\nUI=1\r\n' > "$local/Ferrovan/Debug.ini"
+done
 wineserver -w
 touch "$stamp"
