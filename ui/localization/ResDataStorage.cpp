@@ -1,0 +1,154 @@
+#include "ResDataStorage.h"
+
+#include <windows.h>
+
+#include <cstring>
+#include <new>
+
+#include "Logger.h"
+
+CResDataStorage::CResDataStorage(const char* path)
+{
+    m_path[0] = '\0';
+    if (path == nullptr)
+        return;
+    const size_t length = std::strlen(path);
+    if (length > static_cast<size_t>(kResDataPathLimit))
+    {
+        UILog()->Print("CResDataStorage::CResDataStorage: path of %i characters is too long, file not used",
+                       static_cast<int>(length));
+        return;
+    }
+    std::memcpy(m_path, path, length + 1);
+}
+
+bool CResDataStorage::BeginSection(const char*)
+{
+    return true;
+}
+
+bool CResDataStorage::EndSection()
+{
+    return true;
+}
+
+CString CIniDataStorage::GetString(const char* section, const char* key)
+{
+    if (m_path[0] == '\0' || section == nullptr || key == nullptr)
+        return CString();
+    char* buffer = m_buffer.GetBuffer(kResDataValueLimit + 1);
+    const DWORD read = GetPrivateProfileStringA(section, key, "", buffer, kResDataValueLimit + 1, m_path);
+    buffer[read <= static_cast<DWORD>(kResDataValueLimit) ? read : kResDataValueLimit] = '\0';
+    // The file writes a line break as backslash-n; CR LF has the same length, so in place.
+    for (char* p = buffer; p[0] != '\0' && p[1] != '\0'; ++p)
+    {
+        if (p[0] == '\\' && p[1] == 'n')
+        {
+            p[0] = '\r';
+            p[1] = '\n';
+            ++p;
+        }
+    }
+    m_buffer.ReleaseBuffer();
+    return m_buffer;
+}
+
+bool CIniDataStorage::WriteString(const char* section, const char* key, const char* value)
+{
+    if (m_path[0] == '\0' || section == nullptr || key == nullptr || value == nullptr)
+        return false;
+    return WritePrivateProfileStringA(section, key, value, m_path) != FALSE;
+}
+
+bool CIniDataStorage::KeyExists(const char* section, const char* key)
+{
+    if (m_path[0] == '\0' || section == nullptr || key == nullptr)
+        return false;
+    char probe[2] = {};
+    return GetPrivateProfileStringA(section, key, "", probe, sizeof(probe), m_path) > 0;
+}
+
+CResDataStorage* StorageFactory::CreateStorage(const char* path)
+{
+    return new (std::nothrow) CIniDataStorage(path);
+}
+
+void StorageFactory::DestroyStorage(CResDataStorage* storage)
+{
+    delete storage;
+}
+
+CResDataLoader::~CResDataLoader()
+{
+    CResDataLoader::Close();
+}
+
+bool CResDataLoader::Open(const char* path)
+{
+    Close();
+    m_storage = StorageFactory::CreateStorage(path);
+    return m_storage != nullptr;
+}
+
+void CResDataLoader::Close()
+{
+    StorageFactory::DestroyStorage(m_storage);
+    m_storage = nullptr;
+}
+
+CString CResDataLoader::GetString(const char* section, const char* key)
+{
+    return m_storage != nullptr ? m_storage->GetString(section, key) : CString();
+}
+
+bool CResDataLoader::WriteString(const char* section, const char* key, const char* value)
+{
+    return m_storage != nullptr && m_storage->WriteString(section, key, value);
+}
+
+bool CResDataLoader::KeyExists(const char* section, const char* key)
+{
+    return m_storage != nullptr && m_storage->KeyExists(section, key);
+}
+
+bool CResDataLoader::BeginSection(const char* section)
+{
+    return m_storage != nullptr && m_storage->BeginSection(section);
+}
+
+bool CResDataLoader::EndSection()
+{
+    return m_storage != nullptr && m_storage->EndSection();
+}
+
+CResVariableMapper::~CResVariableMapper()
+{
+    CResVariableMapper::Close();
+}
+
+bool CResVariableMapper::Load(const char* path, const char* section)
+{
+    lstrcpynA(m_section, section != nullptr ? section : "", sizeof(m_section));
+    if (!Open(path))
+        return false;
+    BeginSection(m_section);
+    return true;
+}
+
+CString CResVariableMapper::Lookup(const char* name)
+{
+    return GetString(m_section, name);
+}
+
+void CResVariableMapper::Close()
+{
+    EndSection();
+    CResDataLoader::Close();
+}
+
+bool CStringDataMngr::AddIfMissing(const char* section, const char* key, const char* value)
+{
+    if (KeyExists(section, key))
+        return false;
+    return WriteString(section, key, value);
+}
