@@ -82,8 +82,10 @@ uint32_t CImageColorManagement::Apply(uint32_t width, uint32_t height, uint32_t 
     if (!bytes || vireo::overlaps(src, size_t(bytes), dst, size_t(bytes)))
         return VIREO_FAILED;
     const DWORD stride = width * 3;
-    if (!TranslateBitmapBits(static_cast<HTRANSFORM>(m_transform), const_cast<uint8_t*>(src), BM_RGBTRIPLETS,
-                             width, height, stride, dst, BM_RGBTRIPLETS, stride, nullptr, 0))
+    // BM_RGBTRIPLETS are RGBTRIPLE structures, blue first; red-first bytes are the
+    // format the colour system calls BGR.
+    if (!TranslateBitmapBits(static_cast<HTRANSFORM>(m_transform), const_cast<uint8_t*>(src), BM_BGRTRIPLETS,
+                             width, height, stride, dst, BM_BGRTRIPLETS, stride, nullptr, 0))
         return VIREO_FAILED;
     return static_cast<uint32_t>(bytes);
 }
