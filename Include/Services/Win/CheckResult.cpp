@@ -11,6 +11,7 @@
 namespace
 {
 const size_t kReportSize = 1024;
+AbstractLogger* g_reportLogger = nullptr;
 
 // The system's text for a Win32 error code, or "UNKNOWN ERROR 0x..!" when it has none.
 void SystemMessage(DWORD code, char* text, size_t size)
@@ -35,9 +36,17 @@ void Report(const char* expression, const char* reason, const char* function, co
     char where[kReportSize];
     snprintf(where, sizeof(where), "%s,\n%s(%ld)", function ? function : "UNKNOWN CALLER",
              file ? file : "UNKNOWN FILE", line);
-    ServiceLog()->Print("%s\n%s", what, where);
+    AbstractLogger* logger = g_reportLogger != nullptr ? g_reportLogger : ServiceLog();
+    logger->Print("%s\n%s", what, where);
 }
 } // namespace
+
+AbstractLogger* SetCheckReportLogger(AbstractLogger* logger)
+{
+    AbstractLogger* previous = g_reportLogger;
+    g_reportLogger = logger;
+    return previous;
+}
 
 bool CheckResult(const char* expression, long long result, ResultKind kind, const char* function,
                  const char* file, long line)

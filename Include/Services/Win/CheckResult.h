@@ -21,6 +21,11 @@ bool CheckResult(const char* expression, long long result, ResultKind kind, cons
 bool CheckResult(const char* expression, long long result, const char* context, const char* function,
                  const char* file, long line);
 
+class AbstractLogger;
+// Where the reports go: ServiceLog() unless another logger is set (tests read the
+// reports that way). Null restores ServiceLog(); returns the logger set before.
+AbstractLogger* SetCheckReportLogger(AbstractLogger* logger);
+
 // The value a tested expression stands for: pointers count by being set.
 template <typename T> long long ResultValue(const T& result)
 {
