@@ -38,9 +38,10 @@ need_packages() {
 }
 
 configure_and_build() {
+    mkdir -p "$build"
     cmake -S "$here" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$here/cmake/mingw-w64.cmake" \
-        -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-RelWithDebInfo} >"$build.configure.log" 2>&1 \
-        || { cat "$build.configure.log"; exit 1; }
+        -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-RelWithDebInfo} >"$build/configure.log" 2>&1 \
+        || { cat "$build/configure.log"; exit 1; }
     cmake --build "$build" -j"$(nproc)"
 }
 
