@@ -103,24 +103,15 @@ void DisplayPicture::buildSpans(uint32_t source, uint32_t target, std::vector<Sp
         span.first = first;
         span.count = last - first + 1;
         span.offset = static_cast<uint32_t>(weights.size());
-        uint32_t sum = 0, largest = 0;
-        uint16_t largestWeight = 0;
+        // Weights from the rounded cumulative coverage: each is the step between two
+        // rounded ends, so none is negative and together they are exactly 256.
+        auto rounded = [&](uint64_t at) { return ((at - begin) * 256 + source / 2) / source; };
         for (uint32_t j = first; j <= last; ++j)
         {
             const uint64_t lo = std::max<uint64_t>(begin, uint64_t(j) * target);
             const uint64_t hi = std::min<uint64_t>(end, uint64_t(j + 1) * target);
-            const auto w = static_cast<uint16_t>(((hi - lo) * 256 + source / 2) / source);
-            if (w > largestWeight)
-            {
-                largestWeight = w;
-                largest = j - first;
-            }
-            weights.push_back(w);
-            sum += w;
+            weights.push_back(static_cast<uint16_t>(rounded(hi) - rounded(lo)));
         }
-        // Rounded weights may miss 256 by a little; the largest takes the difference
-        // so a flat area keeps its exact colour.
-        weights[span.offset + largest] = static_cast<uint16_t>(weights[span.offset + largest] + 256 - sum);
     }
 }
 

@@ -167,10 +167,12 @@ uint32_t CImageFilter::Apply(uint32_t width, uint32_t height, uint32_t bits, con
         if (stage != fsLast || !f.pending || width != f.width || height != f.height || bits != 24 || !dst)
             return VIREO_FAILED;
         const uint32_t first = height > r ? height - r : 0;
-        const auto rows = rowTable(f.tail.data(), f.tailFirst, height, r, stride);
         f.pending = false;
+        if (first == height)
+            return 0; // a kernel without reach wrote everything at the first stage
         if (vireo::overlaps(dst, (height - first) * stride, f.tail.data(), f.tail.size()))
             return VIREO_FAILED;
+        const auto rows = rowTable(f.tail.data(), f.tailFirst, height, r, stride);
         vireo::filterRows(f.kernel, rows.data() + r, width, height, first, height, dst, stride);
         return static_cast<uint32_t>((height - first) * stride);
     });

@@ -1,0 +1,250 @@
+// The image library's portable core, built natively under the sanitizers: every
+// kernel over awkward sizes (one pixel, one row, odd widths), the two-stage filter
+// split, and the display picture's band placement, so any read or write outside the
+// buffers stops the run.
+
+#include "vireo_core.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+
+namespace
+{
+
+std::vector<uint8_t> randomImage(uint32_t w, uint32_t h, uint32_t seed)
+{
+    std::mt19937 rng(seed);
+    std::vector<uint8_t> v(size_t(w) * h * 3);
+    for (auto& b : v)
+        b = static_cast<uint8_t>(rng());
+    return v;
+}
+
+const std::pair<uint32_t, uint32_t> kSizes[] = {{1, 1}, {1, 9}, {9, 1}, {2, 3}, {5, 130}, {131, 7}, {67, 66}};
+
+TEST(Core, QuarterTurnsAndMirrorsComposeToTheIdentity)
+{
+    for (auto [w, h] : kSizes)
+    {
+        const auto src = randomImage(w, h, w * 31 + h);
+        std::vector<uint8_t> a(src.size()), b(src.size());
+        vireo::rotateQuarterLeft(src.data(), a.data(), w, h);
+        vireo::rotateQuarterRight(a.data(), b.data(), h, w);
+        EXPECT_EQ(b, src) << w << "x" << h;
+        vireo::mirrorColumns(src.data(), a.data(), w, h);
+        vireo::mirrorRows(a.data(), b.data(), w, h);
+        std::vector<uint8_t> half(src.size());
+        vireo::rotateHalf(src.data(), half.data(), w, h);
+        EXPECT_EQ(b, half) << "both mirrors are a half turn";
+        vireo::rotateQuarterLeft(src.data(), a.data(), w, h);
+        vireo::rotateQuarterLeft(a.data(), b.data(), h, w);
+        EXPECT_EQ(b, half) << "two quarter turns are a half turn";
+    }
+}
+
+// The DLL's split: rows [0, h - r) from the image, the rest from its last 2r rows.
+std::vector<uint8_t> twoStages(const vireo::Kernel& k, const std::vector<uint8_t>& src, uint32_t w, uint32_t h)
+{
+    const uint32_t r = k.radius();
+    const size_t stride = size_t(w) * 3;
+    auto table = [&](const uint8_t* base, uint32_t first) {
+        std::vector<const uint8_t*> rows(h + 2 * size_t(r));
+        for (int64_t y = -int64_t(r); y < int64_t(h) + r; ++y)
+            rows[size_t(y + r)] = base + size_t(std::clamp<int64_t>(y, first, h - 1) - first) * stride;
+        return rows;
+    };
+    std::vector<uint8_t> dst(src.size(), 0xAB);
+    const uint32_t ready = h > r ? h - r : 0;
+    auto rows = table(src.data(), 0);
+    vireo::filterRows(k, rows.data() + r, w, h, 0, ready, dst.data(), stride);
+    if (ready == h)
+        return dst;
+    const uint32_t tailFirst = h > 2 * r ? h - 2 * r : 0;
+    const std::vector<uint8_t> tail(src.begin() + tailFirst * stride, src.end());
+    rows = table(tail.data(), tailFirst);
+    vireo::filterRows(k, rows.data() + r, w, h, ready, h, dst.data() + ready * stride, stride);
+    return dst;
+}
+
+TEST(Core, TwoStageFilteringEqualsOnePass)
+{
+    for (int32_t number : {0, 1, 2, 3, 4, 7, 38, 45, 49, 99})
+    {
+        const vireo::Kernel k = vireo::kernelFor(number, nullptr);
+        for (auto [w, h] : kSizes)
+        {
+            const auto src = randomImage(w, h, number + w);
+            std::vector<uint8_t> whole(src.size());
+            vireo::filterImage(k, src.data(), whole.data(), w, h);
+            EXPECT_EQ(twoStages(k, src, w, h), whole) << number << " " << w << "x" << h;
+        }
+    }
+}
+
+TEST(Core, KernelsSumToTheirShift)
+{
+    for (int32_t number = 0; number <= 49; ++number)
+    {
+        bool known = false;
+        const vireo::Kernel k = vireo::kernelFor(number, &known);
+        if (!known)
+            continue;
+        uint32_t sum = 0;
+        for (uint16_t t : k.taps)
+            sum += t;
+        EXPECT_EQ(sum, 1u << k.shift) << number;
+        EXPECT_TRUE(std::equal(k.taps.begin(), k.taps.end(), k.taps.rbegin())) << "symmetric " << number;
+    }
+    for (double sigma : {0.0, 0.3, 1.0, 7.5, 1e9, -3.0})
+    {
+        const vireo::Kernel k = vireo::gaussianKernel(sigma);
+        uint32_t sum = 0;
+        for (uint16_t t : k.taps)
+            sum += t;
+        EXPECT_EQ(sum, 256u) << sigma;
+    }
+}
+
+TEST(Core, AnalysesTakeTinyAndFlatImages)
+{
+    for (auto [w, h] : kSizes)
+    {
+        const auto src = randomImage(w, h, 7);
+        std::vector<uint8_t> dst(src.size());
+        EXPECT_EQ(vireo::measureScreenPeriod(src.data(), w, h), 0.0) << "noise has no screen";
+        uint16_t gain[256];
+        vireo::buildBackgroundGain(60, 128, gain);
+        vireo::removeBackground(gain, src.data(), dst.data(), w, h);
+        const vireo::AutoBackgroundParams params{1, 5000, 160, 100, 32};
+        const int level = vireo::autoBackgroundLevel(params, 128, src.data(), w, h);
+        EXPECT_GE(level, -1);
+        EXPECT_LE(level, 100);
+        uint32_t counts[4][256] = {};
+        vireo::addLevels(src.data(), size_t(w) * h, true, counts);
+        uint64_t total = 0;
+        for (uint32_t c : counts[2])
+            total += c;
+        EXPECT_EQ(total, uint64_t(w) * h);
+        vireo::ContentProfile profile;
+        ASSERT_TRUE(profile.init(w, h));
+        EXPECT_TRUE(profile.add(src.data(), src.size() + 2));
+        EXPECT_FALSE(profile.add(src.data(), src.size())) << "full";
+    }
+    const uint64_t empty[256] = {};
+    EXPECT_EQ(vireo::analyseExposure(empty).gamma, 1.0);
+}
+
+TEST(Core, ToneCurvesStayMonotonicForEverySetting)
+{
+    std::mt19937 rng(5);
+    for (int i = 0; i < 500; ++i)
+    {
+        vireo::ToneChannel c;
+        c.brightness = int32_t(rng() % 400) - 200;
+        c.contrast = int32_t(rng() % 400) - 200;
+        c.gamma = (rng() % 1000) / 100.0 - 2.0;
+        c.shadow = int32_t(rng() % 300) - 100;
+        c.highlight = int32_t(rng() % 300) - 100;
+        uint8_t lut[256];
+        vireo::buildToneCurve(c, lut);
+        EXPECT_TRUE(std::is_sorted(lut, lut + 256)) << c.brightness << " " << c.contrast << " " << c.gamma << " "
+                                                    << c.shadow << " " << c.highlight;
+    }
+}
+
+// Bands of every size in every direction end as the same picture as one call.
+TEST(Core, DisplayPictureBandsMatchOneCall)
+{
+    vireo::Rgb palette[256];
+    vireo::standardPalette(palette);
+    std::mt19937 rng(11);
+    for (uint32_t mode = 1; mode <= 5; ++mode)
+        for (uint32_t direction = 0; direction < 4; ++direction)
+            for (auto [w, h] : kSizes)
+            {
+                const uint32_t dw = 1 + rng() % 40, dh = 1 + rng() % 40;
+                const auto src = randomImage(w, h, mode * 4 + direction);
+                const bool columns = direction >= 2;
+                // Column bands hold `band` columns of every row.
+                vireo::DisplayPicture whole, banded;
+                ASSERT_TRUE(whole.create(w, h, mode, dw, dh, palette, direction, nullptr));
+                ASSERT_TRUE(banded.create(w, h, mode, dw, dh, palette, direction, nullptr));
+                const uint32_t across = columns ? w : h;
+                std::vector<uint8_t> all;
+                for (uint32_t done = 0; done < across;)
+                {
+                    const uint32_t n = std::min<uint32_t>(across - done, 1 + rng() % 5);
+                    std::vector<uint8_t> band;
+                    if (columns)
+                    {
+                        // The band as the pipeline hands it: n columns, in screen order.
+                        const uint32_t x0 = direction == 2 ? done : w - done - n;
+                        for (uint32_t y = 0; y < h; ++y)
+                            band.insert(band.end(), src.begin() + (size_t(y) * w + x0) * 3,
+                                        src.begin() + (size_t(y) * w + x0 + n) * 3);
+                        ASSERT_TRUE(banded.add(n, band.data(), band.size() + 1));
+                    }
+                    else
+                    {
+                        const uint32_t y0 = direction == 0 ? done : h - done - n;
+                        band.assign(src.begin() + size_t(y0) * w * 3, src.begin() + size_t(y0 + n) * w * 3);
+                        ASSERT_TRUE(banded.add(w, band.data(), band.size()));
+                    }
+                    done += n;
+                }
+                // One band of every row or column: the image as it is.
+                ASSERT_TRUE(whole.add(w, src.data(), src.size()));
+                ASSERT_TRUE(std::equal(whole.bits(), whole.bits() + size_t(dw) * dh * 4, banded.bits()))
+                    << mode << " " << direction << " " << w << "x" << h;
+                EXPECT_FALSE(banded.add(columns ? 1 : w, src.data(), src.size())) << "full";
+            }
+}
+
+// Rounded weights once summed past 256 when a drawn pixel covered about a hundred
+// picture pixels, and the colours wrapped.
+TEST(Core, FlatPicturesKeepTheirColourAtEveryScale)
+{
+    for (uint32_t w : {1u, 7u, 100u, 300u})
+        for (uint32_t dw : {1u, 3u, 64u, 500u})
+        {
+            vireo::DisplayPicture p;
+            ASSERT_TRUE(p.create(w, 2, 4, dw, 1, nullptr, 0, nullptr));
+            const std::vector<uint8_t> flat(size_t(w) * 2 * 3, 200);
+            ASSERT_TRUE(p.add(w, flat.data(), flat.size()));
+            for (uint32_t x = 0; x < dw; ++x)
+                ASSERT_EQ(p.bits()[x * 4 + 1], 200) << w << " -> " << dw << " at " << x;
+        }
+}
+
+TEST(Core, DisplayPictureRefusesBadSizes)
+{
+    vireo::Rgb palette[256] = {};
+    vireo::DisplayPicture p;
+    EXPECT_FALSE(p.create(0, 1, 4, 1, 1, nullptr, 0, nullptr));
+    EXPECT_FALSE(p.create(1, 1, 4, 0, 1, nullptr, 0, nullptr));
+    EXPECT_FALSE(p.create(1, 1, 3, 1, 1, nullptr, 0, nullptr));
+    EXPECT_FALSE(p.create(1, 1, 4, 1, 1, nullptr, 4, nullptr));
+    EXPECT_FALSE(p.create(vireo::kMaxSide + 1, 1, 4, 1, 1, nullptr, 0, nullptr));
+    EXPECT_FALSE(p.create(1, 1, 5, 40000, 40000, palette, 0, nullptr));
+    EXPECT_FALSE(p.add(1, reinterpret_cast<const uint8_t*>("abc"), 3)) << "not created";
+    ASSERT_TRUE(p.create(3, 3, 4, 1000, 1, nullptr, 0, nullptr));
+    const uint8_t row[9] = {};
+    EXPECT_FALSE(p.add(4, row, 9)) << "less than one band row";
+    EXPECT_TRUE(p.add(1, row, 9)) << "narrow rows fill the left";
+}
+
+TEST(Core, ImageBytesCapsSidesAndTotals)
+{
+    EXPECT_EQ(vireo::imageBytes(2, 3), 18u);
+    EXPECT_EQ(vireo::imageBytes(0, 3), 0u);
+    EXPECT_EQ(vireo::imageBytes(65535, 10000), 65535ull * 10000 * 3);
+    EXPECT_EQ(vireo::imageBytes(65535, 65535), 0u);
+    EXPECT_EQ(vireo::imageBytes(65536, 1), 0u);
+    uint8_t buffer[16];
+    EXPECT_TRUE(vireo::overlaps(buffer, 8, buffer + 7, 8));
+    EXPECT_FALSE(vireo::overlaps(buffer, 8, buffer + 8, 8));
+}
+
+} // namespace
