@@ -150,7 +150,11 @@ bool DisplayPicture::create(uint32_t width, uint32_t height, uint32_t colorMode,
     buildSpans(width, drawWidth, m_xSpans, m_xWeights);
     buildSpans(height, drawHeight, m_ySpans, m_yWeights);
     m_accumulator.assign(size_t(width) * 3, 0);
-    render(0, 0, drawWidth, drawHeight);
+    // Nothing received yet: every drawn pixel is white's colour in this mode.
+    uint8_t white[4];
+    writePixel(white, 0, 0, 255, 255, 255);
+    for (size_t i = 0; i < size_t(drawWidth) * drawHeight; ++i)
+        std::memcpy(m_bits + 4 * i, white, 4);
     return true;
 }
 

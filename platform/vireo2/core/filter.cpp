@@ -142,10 +142,10 @@ void padRow(uint16_t* acc, uint32_t width, uint32_t r)
         }
 }
 
-void horizontalBlur(const Kernel& k, const uint16_t* acc, ptrdiff_t n, uint8_t* out)
+// scratch: room for 2 n + 6 r values.
+void horizontalBlur(const Kernel& k, const uint16_t* acc, ptrdiff_t n, uint8_t* out, uint16_t* scratch)
 {
     const auto& t = k.taps;
-    const uint32_t shift = 2 * k.shift;
     if (t.size() == 3 && t[0] == 1 && t[1] == 2)
     {
         for (ptrdiff_t i = 0; i < n; ++i)
@@ -163,15 +163,24 @@ void horizontalBlur(const Kernel& k, const uint16_t* acc, ptrdiff_t n, uint8_t* 
         }
         return;
     }
+    // Any other kernel: the vertical sums are first brought back to 0..255, so the
+    // horizontal sums (taps at most 256) also fit 16 bits and the loops stay wide.
     const int r = static_cast<int>(k.radius());
-    const uint32_t half = 1u << (shift - 1);
-    for (ptrdiff_t i = 0; i < n; ++i)
+    const uint16_t half = static_cast<uint16_t>(1u << (k.shift - 1));
+    uint16_t* v = scratch + 3 * r;
+    uint16_t* sums = v + n + 3 * r;
+    for (ptrdiff_t i = -3 * r; i < n + 3 * r; ++i)
+        v[i] = static_cast<uint16_t>((acc[i] + half) >> k.shift);
+    std::fill(sums, sums + n, half);
+    for (int j = 0; j <= 2 * r; ++j)
     {
-        uint32_t s = half;
-        for (int j = 0; j <= 2 * r; ++j)
-            s += uint32_t(t[j]) * acc[i + 3 * (j - r)];
-        out[i] = static_cast<uint8_t>(s >> shift);
+        const uint16_t w = t[j];
+        const uint16_t* s = v + 3 * (j - r);
+        for (ptrdiff_t i = 0; i < n; ++i)
+            sums[i] = static_cast<uint16_t>(sums[i] + w * s[i]);
     }
+    for (ptrdiff_t i = 0; i < n; ++i)
+        out[i] = static_cast<uint8_t>(sums[i] >> k.shift);
 }
 
 // Unsharp mask over the 3x3 binomial blur: out = px + amount / 2 * (px - blur).
@@ -201,7 +210,7 @@ void filterRows(const Kernel& kernel, const uint8_t* const* rows, uint32_t width
         return;
     }
     const uint32_t r = kernel.radius();
-    std::vector<uint16_t> buffer(n + 6 * size_t(r));
+    std::vector<uint16_t> buffer(n + 6 * size_t(r)), scratch(2 * n + 6 * size_t(r));
     uint16_t* acc = buffer.data() + 3 * size_t(r);
     for (uint32_t y = y0; y < y1; ++y)
     {
@@ -211,7 +220,7 @@ void filterRows(const Kernel& kernel, const uint8_t* const* rows, uint32_t width
         if (kernel.kind == Kernel::sharpen)
             horizontalSharpen(kernel, acc, rows[y], ptrdiff_t(n), out);
         else
-            horizontalBlur(kernel, acc, ptrdiff_t(n), out);
+            horizontalBlur(kernel, acc, ptrdiff_t(n), out, scratch.data());
     }
 }
 
