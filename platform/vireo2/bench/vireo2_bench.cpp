@@ -99,10 +99,11 @@ vireo::ToneTables toneTables(bool perChannel)
     return t;
 }
 
+template <bool perChannel>
 void Lut_ours(benchmark::State& state)
 {
     Page& p = page(state.range(0));
-    const vireo::ToneTables t = toneTables(false);
+    const vireo::ToneTables t = toneTables(perChannel);
     for (auto _ : state)
     {
         vireo::applyTone(t, p.pixels.data(), p.out.data(), p.width, p.height, size_t(p.width) * 3);
@@ -116,18 +117,6 @@ void Lut_cv(benchmark::State& state)
     const vireo::ToneTables t = toneTables(false);
     const cv::Mat lut(1, 256, CV_8U, const_cast<uint8_t*>(t.lut[0]));
     withOpenCv(state, [&](Page& p) { cv::LUT(p.src, lut, p.dst); });
-}
-
-void Lut3_ours(benchmark::State& state)
-{
-    Page& p = page(state.range(0));
-    const vireo::ToneTables t = toneTables(true);
-    for (auto _ : state)
-    {
-        vireo::applyTone(t, p.pixels.data(), p.out.data(), p.width, p.height, size_t(p.width) * 3);
-        benchmark::ClobberMemory();
-    }
-    setBytes(state, p);
 }
 
 void Lut3_cv(benchmark::State& state)
@@ -254,8 +243,8 @@ VIREO_PAIR("MirrorRows", ours<vireo::mirrorRows>, MirrorRows_cv);
 VIREO_PAIR("RotateLeft", ours<vireo::rotateQuarterLeft>, RotateLeft_cv);
 VIREO_PAIR("RotateRight", ours<vireo::rotateQuarterRight>, RotateRight_cv);
 VIREO_PAIR("Rotate180", ours<vireo::rotateHalf>, Rotate180_cv);
-VIREO_PAIR("Lut", Lut_ours, Lut_cv);
-VIREO_PAIR("Lut3", Lut3_ours, Lut3_cv);
+VIREO_PAIR("Lut", Lut_ours<false>, Lut_cv);
+VIREO_PAIR("Lut3", Lut_ours<true>, Lut3_cv);
 VIREO_PAIR("Blur3x3", Filter_ours<0>, Blur3_cv);
 VIREO_PAIR("Blur5x5", Filter_ours<1>, Blur5_cv);
 VIREO_PAIR("Sharpen3x3", Filter_ours<5>, Sharpen3_cv);
