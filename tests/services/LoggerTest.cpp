@@ -297,19 +297,39 @@ TEST(ServiceLogTest, ConsolePolicyWritesWhenEnabled)
     EXPECT_EQ(debugger.Texts()[1], "a\r\nb");
 }
 
-TEST(UILogTest, WithoutItsFolderWritesNothingAndCreatesNothing)
+// The process's own "UI" logger does what the prefix's Debug.ini says, if there is one,
+// and never makes the folder itself.
+TEST(UILogTest, FollowsTheDebugIniOfTheLogFolder)
 {
     const char* root = LocationOfLogRootFolder();
     ASSERT_NE(root, nullptr);
     const std::string folder = std::string(root) + "\\Ferrovan";
-    if (services_test::FolderExists(folder))
-        GTEST_SKIP() << folder << " exists in this prefix";
+    const bool hadFolder = services_test::FolderExists(folder);
+    uint32_t flags = 0;
+    uint8_t time = 0, module = 0, thread = 0;
+    ASSERT_TRUE(ReadDebugIniSettings("UI", &flags, &time, &module, &thread));
+    if (!hadFolder)
+        EXPECT_EQ(flags, 0u);
+
     DebugOutputCapture debugger;
-    UILog()->Print("UILogTest: %s", "nothing");
-    UILog()->PrintRaw("raw\n");
-    EXPECT_TRUE(debugger.Texts().empty());
-    EXPECT_FALSE(services_test::FolderExists(folder));
+    UILog()->Print("UILogTest: %s", "real logger");
     EXPECT_EQ(UILog(), UILog());
+    if (flags & 1)
+    {
+        ASSERT_EQ(debugger.Texts().size(), 1u);
+        const std::string& line = debugger.Texts()[0];
+        const std::string message = "UILogTest: real logger\r\n";
+        ASSERT_GE(line.size(), message.size());
+        EXPECT_EQ(line.substr(line.size() - message.size()), message);
+        EXPECT_EQ(line.size() == message.size(), !time && !module && !thread) << line;
+    }
+    else
+    {
+        EXPECT_TRUE(debugger.Texts().empty());
+    }
+    EXPECT_EQ(services_test::FolderExists(folder), hadFolder);
+    // The log file is opened, and so made, whenever the folder exists.
+    EXPECT_EQ(services_test::FileExists(folder + "\\Log.txt"), hadFolder);
 }
 
 TEST(LogPathsTest, BothFilesLieInTheFerrovanFolderOfTheLogRoot)
