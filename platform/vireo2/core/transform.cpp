@@ -107,11 +107,27 @@ void rotateQuarter(uint8_t* dst, uint32_t width, uint32_t height, Pixel pixel)
 
 } // namespace
 
+// Walked along source rows within each tile: reading columns from the right edge
+// down measured twice as slow as this on a 620-pixel prescan.
 void rotateQuarterLeft(const uint8_t* src, uint8_t* dst, uint32_t width, uint32_t height)
 {
-    const size_t stride = size_t(width) * 3;
-    rotateQuarter(dst, width, height,
-                  [=](uint32_t i, uint32_t j) { return src + i * stride + size_t(width - 1 - j) * 3; });
+    const size_t srcStride = size_t(width) * 3;
+    const size_t dstStride = size_t(height) * 3;
+    for (uint32_t i0 = 0; i0 < height; i0 += kTile)
+    {
+        const uint32_t i1 = std::min(height, i0 + kTile);
+        for (uint32_t j0 = 0; j0 < width; j0 += kTile)
+        {
+            const uint32_t j1 = std::min(width, j0 + kTile);
+            for (uint32_t i = i0; i < i1; ++i)
+            {
+                const uint8_t* row = src + i * srcStride;
+                uint8_t* d = dst + size_t(i) * 3;
+                for (uint32_t j = j0; j < j1; ++j)
+                    copyPixel(d + j * dstStride, row + size_t(width - 1 - j) * 3);
+            }
+        }
+    }
 }
 
 void rotateQuarterRight(const uint8_t* src, uint8_t* dst, uint32_t width, uint32_t height)
