@@ -3,9 +3,14 @@
 #include <cstring>
 #include <string>
 
+#include "Logger.h"
+#include "Window.h"
+
 namespace
 {
 HINSTANCE g_moduleInstance = nullptr;
+CWindow* g_mainWindow = nullptr;
+CWindow* g_progressWindow = nullptr;
 bool g_configuratorRunning = false;
 
 // Appends at most `count` characters of `text` while room is left; false once the
@@ -27,6 +32,54 @@ void SetModuleInstance(HINSTANCE instance) { g_moduleInstance = instance; }
 HINSTANCE& GetModuleInstance() { return g_moduleInstance; }
 
 bool& ConfiguratorRunning() { return g_configuratorRunning; }
+
+CWindow*& MainWindowPtr() { return g_mainWindow; }
+
+CWindow*& ProgressWindowPtr() { return g_progressWindow; }
+
+namespace
+{
+bool IsAlive(const CWindow* window) { return window != nullptr && IsWindow(window->m_hWnd); }
+} // namespace
+
+HWND GetParentForMB(HWND owner)
+{
+    if (IsAlive(g_progressWindow))
+    {
+        UILog()->Print("GetParentForMB: ProgressDialog - %p", static_cast<void*>(g_progressWindow->m_hWnd));
+        return g_progressWindow->m_hWnd;
+    }
+    HWND parent = nullptr;
+    if (IsAlive(g_mainWindow))
+    {
+        parent = g_mainWindow->m_hWnd;
+        UILog()->Print("GetParentForMB: MainFrame - %p", static_cast<void*>(parent));
+    }
+    else if (owner != nullptr)
+    {
+        parent = owner;
+        UILog()->Print("GetParentForMB: external - %p", static_cast<void*>(parent));
+    }
+    else if ((parent = GetForegroundWindow()) != nullptr)
+    {
+        UILog()->Print("GetParentForMB: foreground wnd - %p", static_cast<void*>(parent));
+    }
+    else if ((parent = GetActiveWindow()) != nullptr)
+    {
+        UILog()->Print("GetParentForMB: active wnd - %p", static_cast<void*>(parent));
+    }
+    else
+    {
+        UILog()->Print("GetParentForMB: NULL parent!");
+        return nullptr;
+    }
+    char title[260] = {};
+    if (GetWindowTextA(parent, title, sizeof(title)) > 0)
+        UILog()->Print("GetParentForMB: %s", title);
+    else
+        UILog()->Print("GetParentForMB: %s", "<no title>");
+    return parent;
+}
 
 void GetDecimalSeparator(char* buffer, uint32_t size)
 {

@@ -10,6 +10,18 @@
 void SetModuleInstance(HINSTANCE instance);
 HINSTANCE& GetModuleInstance();
 
+class CWindow;
+
+// The single main window and progress window while their objects live (their classes set
+// and clear these); null otherwise.
+CWindow*& MainWindowPtr();
+CWindow*& ProgressWindowPtr();
+
+// The parent for a message box: the progress window when it is alive, else the main window,
+// else `owner`, else the foreground window, else the active window; null when none is found.
+// The given owner is ignored while the main window is alive.
+HWND GetParentForMB(HWND owner);
+
 // Set while the external network-port configurator runs, so a second request returns at once.
 bool& ConfiguratorRunning();
 
