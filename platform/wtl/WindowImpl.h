@@ -124,31 +124,36 @@ protected:
     static INT_PTR CALLBACK StartDialogProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
 };
 
+// The handle of TBase joined to a core: what window and dialog objects share.
+template <class TBase, class Core>
+class ImplOver : public TBase, public Core {
+public:
+    using Core::DefWindowProc;
+
+    virtual ~ImplOver()
+    {
+        if (this->m_hWnd)
+            this->Abandon();
+    }
+
+protected:
+    HWND& Handle() override { return this->m_hWnd; }
+};
+
 } // namespace wtl
 
 // A window procedure made of a message map, over the operations of TBase
 // (CWindow or one of the control wrappers).
 template <class TBase = CWindow, class TWinTraits = CControlWinTraits>
-class CWindowImplBaseT : public TBase, public wtl::WindowImplCore {
+class CWindowImplBaseT : public wtl::ImplOver<TBase, wtl::WindowImplCore> {
 public:
-    using wtl::WindowImplCore::DefWindowProc;
-
-    virtual ~CWindowImplBaseT()
-    {
-        if (this->m_hWnd)
-            Abandon();
-    }
-
     // Subclasses hWnd: its messages go through this object's map first.
-    BOOL SubclassWindow(HWND hWnd) { return Link(hWnd, GetWindowProc()) ? TRUE : FALSE; }
+    BOOL SubclassWindow(HWND hWnd) { return this->Link(hWnd, this->GetWindowProc()) ? TRUE : FALSE; }
     // Null (and the window stays ours) when another procedure sits on top of ours.
-    HWND UnsubclassWindow() { return Unlink(); }
+    HWND UnsubclassWindow() { return this->Unlink(); }
 
     static DWORD GetWndStyle(DWORD style) { return TWinTraits::GetWndStyle(style); }
     static DWORD GetWndExStyle(DWORD exStyle) { return TWinTraits::GetWndExStyle(exStyle); }
-
-protected:
-    HWND& Handle() override { return this->m_hWnd; }
 };
 
 #define DECLARE_WND_CLASS(className)                                                                                \
@@ -183,19 +188,7 @@ public:
 
 // A dialog procedure made of a message map.
 template <class TBase = CWindow>
-class CDialogImplBaseT : public TBase, public wtl::DialogImplCore {
-public:
-    using wtl::DialogImplCore::DefWindowProc;
-
-    virtual ~CDialogImplBaseT()
-    {
-        if (this->m_hWnd)
-            Abandon();
-    }
-
-protected:
-    HWND& Handle() override { return this->m_hWnd; }
-};
+class CDialogImplBaseT : public wtl::ImplOver<TBase, wtl::DialogImplCore> {};
 
 // A dialog from template T::IDD of the resource instance.
 template <class T, class TBase = CWindow>

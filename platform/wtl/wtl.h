@@ -6,9 +6,15 @@
 //   Window.h          CWindow, CWinTraits
 //   MessageMap.h      CMessageMap, the message-map macros, OCM_ reflected messages
 //   WindowImpl.h      CWindowImpl, CWindowImplBaseT, CDialogImpl, CDialogImplBaseT
+//   Controls.h        CButton, CEdit, CStatic, CComboBox, CProgressBarCtrl, CTrackBarCtrl,
+//                     CUpDownCtrl, CToolTipCtrl, CToolInfo, CImageList, CImageListManaged
+//   Gdi.h             CDC, CDCHandle, CPaintDC, CClientDC, CWindowDC, CMemoryDC, CBitmap, CBrush,
+//                     CFont, CPen, CRgn and their non-owning ...Handle forms
 #include "ModuleInstance.h"
 #include "CString.h"
 #include "Geometry.h"
 #include "Window.h"
 #include "MessageMap.h"
 #include "WindowImpl.h"
+#include "Controls.h"
+#include "Gdi.h"
