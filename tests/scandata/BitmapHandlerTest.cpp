@@ -1,0 +1,373 @@
+#include "ScanDataFixture.h"
+
+#include "BitmapHandler.h"
+#include "RawDIB.h"
+#include "VIREO2.h"
+#include "../common/LogCapture.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace
+{
+
+// At 1200 dpi a raw image has as many pixels as its area has 1/1200 inch.
+constexpr uint32_t kDpi = 1200;
+
+class BitmapHandlerTest : public ScanDataTest
+{
+protected:
+    void SetUp() override
+    {
+        ScanDataTest::SetUp();
+        window = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 640, 480, nullptr, nullptr, nullptr, nullptr);
+        ASSERT_NE(window, nullptr);
+        handler.SetWindow(window);
+    }
+    void TearDown() override
+    {
+        DestroyWindow(window);
+        ScanDataTest::TearDown();
+    }
+
+    // A manager whose flatbed raw image is width x height pixels.
+    CScanMngr* AttachRaw(LONG width, LONG height)
+    {
+        scanner.areaLimits = {{10, 10}, {16, 16}, {10, 10}, {width, height}};
+        return Attach(kDpi);
+    }
+
+    // The prescan's header, as the main window fills it.
+    static BITMAPINFO Header()
+    {
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 24;
+        return info;
+    }
+
+    void SetTransform(uint32_t rotate, uint8_t horizontalFlip)
+    {
+        ScanSettings s = model->params();
+        s.rotate = rotate;
+        s.horizontalFlip = horizontalFlip;
+        s.verticalFlip = 0;
+        model->setParameters(&s, false);
+    }
+
+    // The picture's pixels, top-down, 0x00RRGGBB.
+    std::vector<uint32_t> Picture(SIZE* size)
+    {
+        HDC dc = GetDC(nullptr);
+        HBITMAP bitmap = handler.GetBitmap(dc);
+        std::vector<uint32_t> pixels;
+        BITMAP info{};
+        if (bitmap != nullptr && GetObjectA(bitmap, sizeof(info), &info) != 0)
+        {
+            *size = SIZE{info.bmWidth, info.bmHeight};
+            BITMAPINFO request{};
+            request.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+            request.bmiHeader.biWidth = info.bmWidth;
+            request.bmiHeader.biHeight = -info.bmHeight;
+            request.bmiHeader.biPlanes = 1;
+            request.bmiHeader.biBitCount = 32;
+            pixels.resize(size_t(info.bmWidth) * info.bmHeight);
+            GetDIBits(dc, bitmap, 0, info.bmHeight, pixels.data(), &request, DIB_RGB_COLORS);
+        }
+        ReleaseDC(nullptr, dc);
+        return pixels;
+    }
+
+    HWND window = nullptr;
+    CBitmapHandler handler;
+};
+
+struct FitCase
+{
+    int windowWidth, windowHeight;
+    LONG rawWidth, rawHeight;
+    LONG cx, cy;
+};
+
+class BitmapHandlerFit : public BitmapHandlerTest, public ::testing::WithParamInterface<FitCase>
+{
+};
+
+TEST_P(BitmapHandlerFit, ThePictureIsFittedInsideTheMargins)
+{
+    const FitCase& c = GetParam();
+    SetWindowPos(window, nullptr, 0, 0, c.windowWidth, c.windowHeight, SWP_NOZORDER | SWP_NOACTIVATE);
+    AttachRaw(c.rawWidth, c.rawHeight);
+    const BITMAPINFO header = Header();
+    handler.CreateBitmapSource(&header);
+    EXPECT_EQ(handler.info().biWidth, c.rawWidth);
+    SIZE size;
+    handler.GetInscribedBitmapSize(&size);
+    EXPECT_EQ(size.cx, c.cx);
+    EXPECT_EQ(size.cy, c.cy);
+    EXPECT_EQ(handler.drawSize().cx, c.cx);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, BitmapHandlerFit,
+                         ::testing::Values(FitCase{640, 480, 1240, 1754, 325, 460}, // 620 x 460 inside
+                                           FitCase{640, 480, 1240, 877, 620, 438},
+                                           FitCase{640, 480, 300, 100, 620, 206},
+                                           FitCase{20, 480, 1240, 1754, 0, 0}, // nothing inside the margins
+                                           FitCase{15, 15, 100, 100, 0, 0}));
+
+TEST_F(BitmapHandlerTest, APictureWithoutSizeFillsTheWindowAndSaysSo)
+{
+    LogCapture log;
+    SIZE size;
+    handler.GetInscribedBitmapSize(&size);
+    EXPECT_EQ(log.Count("CBitmapHandler::GetInscribedBitmapSize(): size is null!!!"), 1u);
+    EXPECT_EQ(size.cx, 620);
+    EXPECT_EQ(size.cy, 460);
+
+    CBitmapHandler detached;
+    detached.GetInscribedBitmapSize(&size);
+    EXPECT_EQ(size.cx, 0);
+    EXPECT_EQ(size.cy, 0);
+}
+
+TEST_F(BitmapHandlerTest, EveryColourModeHasItsPictureAndOthersNone)
+{
+    BITMAPINFO info = Header();
+    info.bmiHeader.biWidth = 8;
+    info.bmiHeader.biHeight = 4;
+    const SIZE drawSize{8, 4};
+    for (uint32_t mode = 1; mode <= 5; ++mode)
+    {
+        std::unique_ptr<CImage> image(CBitmapHandler::CreateBitmap(&info, mode, &drawSize, 0, 0));
+        EXPECT_NE(image, nullptr) << mode;
+    }
+    for (uint32_t mode : {0u, 6u, 0xFFFFFFFFu})
+    {
+        LogCapture log;
+        EXPECT_EQ(CBitmapHandler::CreateBitmap(&info, mode, &drawSize, 0, 0), nullptr);
+        EXPECT_EQ(log.Count("CreateBitmap: undefined color mode <" + std::to_string(int(mode)) + ">!"), 1u);
+    }
+}
+
+struct FillCase
+{
+    uint32_t rotate;
+    uint8_t horizontalFlip;
+    uint32_t direction; // 0 top, 1 bottom, 2 left, 3 right
+};
+
+class BitmapHandlerFill : public BitmapHandlerTest, public ::testing::WithParamInterface<FillCase>
+{
+};
+
+// The first half of a prescan (black) shows on the side the fill direction starts from,
+// and the received part says so.
+TEST_P(BitmapHandlerFill, TheFirstBandShowsWhereTheRowsStart)
+{
+    const FillCase& c = GetParam();
+    EXPECT_EQ(CBitmapHandler::FillDirection(c.rotate, c.horizontalFlip), c.direction);
+    // The preview's window is square, so the turned draw size fits it as well.
+    SetWindowPos(window, nullptr, 0, 0, 480, 480, SWP_NOZORDER | SWP_NOACTIVATE);
+    SetTransform(c.rotate, c.horizontalFlip);
+    CScanMngr* manager = AttachRaw(60, 40);
+    manager->clearDefaultPicture();
+    const BITMAPINFO header = Header();
+    handler.CreateBitmapSource(&header);
+    ASSERT_NE(handler.image(), nullptr);
+    const Bytes half(60 * 20 * 3, 0);
+    handler.AppendBitmapSource(half.data(), 0, uint32_t(half.size()), 60);
+
+    SIZE size{};
+    const std::vector<uint32_t> pixels = Picture(&size);
+    ASSERT_FALSE(pixels.empty());
+    const auto at = [&](double fx, double fy) { return pixels[size_t(fy * size.cy) * size.cx + size_t(fx * size.cx)]; };
+    const double receivedSpot[4][2] = {{0.5, 0.2}, {0.5, 0.8}, {0.2, 0.5}, {0.8, 0.5}};
+    const double pendingSpot[4][2] = {{0.5, 0.8}, {0.5, 0.2}, {0.8, 0.5}, {0.2, 0.5}};
+    EXPECT_EQ(at(receivedSpot[c.direction][0], receivedSpot[c.direction][1]) & 0xFFFFFF, 0u) << "received side";
+    EXPECT_EQ(at(pendingSpot[c.direction][0], pendingSpot[c.direction][1]) & 0xFFFFFF, 0xFFFFFFu) << "not yet received";
+
+    POINT origin;
+    SIZE received;
+    handler.GetReceivedPart(&origin, &received);
+    const SIZE drawn = handler.drawSize();
+    const bool columns = c.direction >= 2;
+    EXPECT_EQ(columns ? received.cy : received.cx, columns ? drawn.cy : drawn.cx) << "across the whole picture";
+    EXPECT_NEAR(columns ? received.cx : received.cy, (columns ? drawn.cx : drawn.cy) / 2.0, 1.0) << "half of it";
+    EXPECT_EQ(origin.x, c.direction == 3 ? drawn.cx - received.cx : 0);
+    EXPECT_EQ(origin.y, c.direction == 1 ? drawn.cy - received.cy : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Transforms, BitmapHandlerFill,
+                         ::testing::Values(FillCase{0, 0, 0}, FillCase{0, 1, 1}, FillCase{1, 0, 2}, FillCase{1, 1, 3},
+                                           FillCase{2, 0, 1}, FillCase{2, 1, 0}, FillCase{3, 0, 3},
+                                           FillCase{3, 1, 2}));
+
+TEST_F(BitmapHandlerTest, HalfTheBytesIsHalfThePicture)
+{
+    for (uint32_t rotate : {0u, 1u})
+    {
+        SetTransform(rotate, 0);
+        AttachRaw(200, 100);
+        const BITMAPINFO header = Header();
+        handler.CreateBitmapSource(&header);
+        const Bytes half(200 * 50 * 3, 90);
+        handler.AppendBitmapSource(half.data(), 0, uint32_t(half.size()), 200);
+        const double dw = rotate == 1 ? 100 : 200, dh = rotate == 1 ? 200 : 100;
+        EXPECT_EQ(handler.receivedWidth(), rotate == 1 ? dw / 2 : dw) << rotate;
+        EXPECT_EQ(handler.receivedHeight(), rotate == 1 ? dh : dh / 2) << rotate;
+        CScanMngr::destroy();
+    }
+}
+
+// A block that ends inside a row: the picture and the store take the whole rows only,
+// and hostile widths are skipped.
+TEST_F(BitmapHandlerTest, OnlyWholeRowsReachThePicture)
+{
+    CScanMngr* manager = AttachRaw(60, 40);
+    const BITMAPINFO header = Header();
+    handler.CreateBitmapSource(&header);
+    const Bytes block(60 * 3 * 5 / 2, 0); // two and a half rows
+    handler.AppendBitmapSource(block.data(), 0, uint32_t(block.size()), 60);
+    EXPECT_EQ(manager->rawImages().active()->filledBytes(), 2u * 60 * 3);
+    for (uint32_t width : {0u, 0xFFFFFFFFu, 30000u})
+        handler.AppendBitmapSource(block.data(), 0, uint32_t(block.size()), width);
+    handler.AppendBitmapSource(nullptr, 0, 400, 60);
+    EXPECT_EQ(manager->rawImages().active()->filledBytes(), 2u * 60 * 3);
+}
+
+TEST_F(BitmapHandlerTest, UpdateRebuildsThePictureFromTheStore)
+{
+    CScanMngr* manager = AttachRaw(60, 40);
+    const BITMAPINFO header = Header();
+    handler.CreateBitmapSource(&header);
+    const Bytes page = Page(60, 40, {0, 0, 30, 40}); // left half black
+    ScanDataTest::Feed(manager, page, 60);
+    SetTransform(2, 0);
+    LogCapture log;
+    handler.UpdateAdaptiveBitmap();
+    EXPECT_EQ(log.Count("CBitmapHandler::UpdateAdaptiveBitmap: sucessful"), 1u);
+    SIZE size{};
+    const std::vector<uint32_t> pixels = Picture(&size);
+    ASSERT_FALSE(pixels.empty());
+    EXPECT_EQ(pixels[size_t(size.cy / 2) * size.cx + size.cx / 5] & 0xFFFFFF, 0xFFFFFFu) << "turned: white left";
+    EXPECT_EQ(pixels[size_t(size.cy / 2) * size.cx + size.cx * 4 / 5] & 0xFFFFFF, 0u);
+
+    manager->clearData();
+    handler.UpdateAdaptiveBitmap();
+    EXPECT_EQ(log.Count("CBitmapHandler::UpdateAdaptiveBitmap: can't update adaptive because raw data processing is "
+                        "failed!"),
+              1u);
+}
+
+// A 24-bit bottom-up BMP file whose pixel (x, y) is {r = x, g = y, b = 200}.
+std::string WriteBmp(const char* name, int width, int height)
+{
+    char folder[MAX_PATH];
+    GetTempPathA(MAX_PATH, folder);
+    const std::string path = std::string(folder) + name;
+    const int stride = (width * 3 + 3) & ~3;
+    BITMAPFILEHEADER file{};
+    BITMAPINFOHEADER info{};
+    file.bfType = 0x4D42;
+    file.bfOffBits = sizeof(file) + sizeof(info);
+    file.bfSize = file.bfOffBits + stride * height;
+    info.biSize = sizeof(info);
+    info.biWidth = width;
+    info.biHeight = height;
+    info.biPlanes = 1;
+    info.biBitCount = 24;
+    FILE* f = fopen(path.c_str(), "wb");
+    fwrite(&file, sizeof(file), 1, f);
+    fwrite(&info, sizeof(info), 1, f);
+    std::vector<uint8_t> row(stride, 0);
+    for (int y = height - 1; y >= 0; --y)
+    {
+        for (int x = 0; x < width; ++x)
+        {
+            row[x * 3] = 200; // blue first in the file
+            row[x * 3 + 1] = uint8_t(y);
+            row[x * 3 + 2] = uint8_t(x);
+        }
+        fwrite(row.data(), stride, 1, f);
+    }
+    fclose(f);
+    return path;
+}
+
+struct PictureCase
+{
+    const char* name;
+    bool rightAligned;
+    int pictureWidth;
+    // Each raw row: `whiteLeft` pixels white, then picture columns from `firstColumn`,
+    // then white.
+    uint32_t whiteLeft, firstColumn, columns;
+};
+
+class BitmapHandlerPicture : public BitmapHandlerTest, public ::testing::WithParamInterface<PictureCase>
+{
+};
+
+TEST_P(BitmapHandlerPicture, TheModulesPictureIsStoredLikeAPrescan)
+{
+    const PictureCase& c = GetParam();
+    scanner.flags[ptRightAligned] = c.rightAligned ? 1 : 0;
+    CScanMngr* manager = AttachRaw(50, 30);
+    const std::string path = WriteBmp((std::string("lumbra-picture-") + c.name + ".bmp").c_str(), c.pictureWidth, 20);
+    handler.CreateBitmapSource(path.c_str());
+    DeleteFileA(path.c_str());
+    ASSERT_NE(handler.image(), nullptr);
+    EXPECT_EQ(handler.info().biWidth, 50) << "the picture has the raw image's size";
+
+    manager->finishData();
+    const uint8_t* raw = manager->rawImages().getBits();
+    for (uint32_t y = 0; y < 30; ++y)
+        for (uint32_t x = 0; x < 50; ++x)
+        {
+            const uint8_t* p = raw + (y * 50 + x) * 3;
+            const bool picture = y < 20 && x >= c.whiteLeft && x < c.whiteLeft + c.columns;
+            const Bytes expected = picture ? Bytes{uint8_t(x - c.whiteLeft + c.firstColumn), uint8_t(y), 200}
+                                           : Bytes{0xFF, 0xFF, 0xFF};
+            ASSERT_EQ(Bytes(p, p + 3), expected) << "pixel " << x << ", " << y;
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, BitmapHandlerPicture,
+                         ::testing::Values(PictureCase{"NarrowerRightAligned", true, 40, 10, 0, 40},
+                                           PictureCase{"NarrowerLeftAligned", false, 40, 0, 0, 40},
+                                           PictureCase{"WiderRightAligned", true, 57, 0, 7, 50},
+                                           PictureCase{"WiderLeftAligned", false, 57, 0, 0, 50},
+                                           PictureCase{"SameWidth", true, 50, 0, 0, 50}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(BitmapHandlerTest, AMissingPictureFileIsLoggedRaw)
+{
+    AttachRaw(50, 30);
+    LogCapture log;
+    handler.CreateBitmapSource("Z:\\no\\such\\picture.bmp");
+    EXPECT_EQ(log.Count("HBITMAP hBmp: not loaded because, error "), 1u);
+    EXPECT_EQ(handler.image(), nullptr);
+}
+
+TEST_F(BitmapHandlerTest, NoRawImageNoPicture)
+{
+    scanner.RefuseParameter(ptAreaLimits);
+    Attach(kDpi);
+    const std::string path = WriteBmp("lumbra-picture-unused.bmp", 8, 8);
+    LogCapture log;
+    handler.CreateBitmapSource(path.c_str());
+    DeleteFileA(path.c_str());
+    EXPECT_EQ(log.Count("CBitmapHandler::CreateBitmapSource(szBitmapPath = "), 1u);
+    EXPECT_EQ(log.Count("size = {-1, -1})"), 1u);
+    EXPECT_EQ(log.Count("hBmp"), 0u) << "nothing is loaded without a raw image";
+    const BITMAPINFO header = Header();
+    handler.CreateBitmapSource(&header);
+    EXPECT_EQ(handler.image(), nullptr);
+    EXPECT_EQ(handler.info().biSizeImage, 0u);
+    const Bytes block(300, 0);
+    handler.AppendBitmapSource(block.data(), 0, 300, 10);
+}
+
+} // namespace
