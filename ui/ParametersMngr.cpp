@@ -502,7 +502,7 @@ void CParametersMngr::exportParameters(ScanSettings* out) const
 namespace
 {
 // The limits a stored or host record is brought into. The tone ranges are those of the
-// adjustment page (Part 7.102), the background level that of the filters page (7.104);
+// adjustment page, the background level that of the filters page;
 // a resolution outside 1 to 19200 dpi (the largest the Presets.ini table names) is taken
 // as no resolution at all.
 constexpr uint32_t kMaxResolution = 19200;

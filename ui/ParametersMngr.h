@@ -9,7 +9,7 @@
 #include "ScanArea.h"
 #include "ScanSettings.h"
 
-// The settings model (Part 2.104): the single process-wide holder of the current
+// The settings model: the single process-wide holder of the current
 // ScanSettings record and of its geometry, and the notification of everything that follows
 // the settings. It lives from ShowUI to CloseUI.
 
@@ -46,7 +46,7 @@ class CParametersMngr;
 // Everything that follows the settings. The class that embeds it sets `muted` around its own
 // writes so that it does not hear its own change.
 //
-// Leaving: the Part gives no withdrawal, yet views and managers die while the model lives on.
+// Leaving: views and managers die while the model lives on (a second ShowUI, CloseUI).
 // A subscriber leaves every list it is in when it is destroyed (here, in the base's
 // destructor, after the derived parts are gone); a class whose destructor may still cause
 // notifications calls leaveModel() first. When the model goes first it forgets its
@@ -114,7 +114,7 @@ public:
     // becomes this model. False (with a log line) for a null subscriber or a level outside
     // 0 to 4.
     bool subscribeOnParamUpdating(uint32_t id, IParamSubscriber* subscriber, int level);
-    // The withdrawal the Part lacks: every entry of the subscriber, in every level. Safe
+    // Withdraws every entry of the subscriber, in every level. Safe
     // during a notification: the notification under way skips it from then on.
     void unsubscribe(IParamSubscriber* subscriber);
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-// The geometry of the scan area (Part 2.105), a member of the settings model. The selection
+// The geometry of the scan area, a member of the settings model. The selection
 // is stored in the scanner's orientation (as the device scans the page) while the user sees
 // the image rotated and mirrored; CScanArea knows the rotation, the flip flags, the limits of
 // the current document source and the device's placement rules, converts points and
@@ -14,7 +14,7 @@
 // The flip flags: verticalFlip mirrors the columns (x, left to right), horizontalFlip the
 // rows (y, top to bottom).
 
-// The paper query that changeSource needs (CPaperMngr::findBySize, Part 2.107). The paper
+// The paper query that changeSource needs (CPaperMngr::findBySize). The paper
 // manager registers itself with CScanArea::setPaperLookup when it is created and withdraws
 // (null) when it is destroyed; while none is registered no selection counts as a paper.
 class IPaperSizeLookup
@@ -77,7 +77,7 @@ public:
     // entries): smallestSelection = the flatbed's smallest; largest and smallestSource the
     // flatbed's for source 2, the feeder's for any other. With fewer entries, or no host,
     // the outputs stay unchanged and the result is false. A negative length counts as 0.
-    // This is the query of CScanMngr::getAreaLimits (Part 2.109); the scan-data manager
+    // This is the query of CScanMngr::getAreaLimits; the scan-data manager
     // forwards to it. smallestSource may be null.
     static bool getAreaLimits(uint32_t resolvedSource, SIZE* smallestSelection, SIZE* largest,
                               SIZE* smallestSource);

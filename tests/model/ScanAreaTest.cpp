@@ -188,7 +188,7 @@ TEST_F(Geometry, TheOriginShowsAtTheBottomLeftWhenTurnedOnce)
     EXPECT_EQ(p.y, 0);
 }
 
-// The point rule of Part 2.105, written out once more for every transform.
+// The point rule of the geometry, written out once more for every transform.
 POINT Expected(POINT p, uint8_t vflip, uint8_t hflip, uint32_t rotate)
 {
     if (vflip)
