@@ -10,6 +10,11 @@
 //                     CUpDownCtrl, CToolTipCtrl, CToolInfo, CImageList, CImageListManaged
 //   Gdi.h             CDC, CDCHandle, CPaintDC, CClientDC, CWindowDC, CMemoryDC, CBitmap, CBrush,
 //                     CFont, CPen, CRgn and their non-owning ...Handle forms
+//   OwnerDraw.h       COwnerDraw, CCustomDraw
+//   BitmapButton.h    CBitmapButtonImpl, BMPBTN_ extended styles
+//   DataExchange.h    CWinDataExchange, BEGIN_DDX_MAP, DDX_CONTROL, DDX_CONTROL_HANDLE, END_DDX_MAP
+//   AppModule.h       CAppModule, CMessageFilter, CIdleHandler
+//   ActivationContext.h  the module manifest's activation context (namespace wtl)
 #include "ModuleInstance.h"
 #include "CString.h"
 #include "Geometry.h"
@@ -18,3 +23,8 @@
 #include "WindowImpl.h"
 #include "Controls.h"
 #include "Gdi.h"
+#include "OwnerDraw.h"
+#include "BitmapButton.h"
+#include "DataExchange.h"
+#include "AppModule.h"
+#include "ActivationContext.h"
