@@ -160,3 +160,33 @@ TEST(CheckedFormat, CompatibilityCheckAlone)
     EXPECT_TRUE(IsFormatCompatible("plain", nullptr, 0));
 }
 } // namespace
+
+namespace
+{
+TEST(CheckedFormat, LeadingUseLetsATextLeaveArgumentsOut)
+{
+    struct Leading
+    {
+        const char* format;
+        const char* expected; // null: refused
+    };
+    const Leading cases[] = {
+        {"Preparing...", "Preparing..."},
+        {"100%% done", "100% done"},
+        {"Error %u", "Error 4000000000"},
+        {"Error %x, again %u", nullptr}, // takes a second value that is not there
+        {"%s", nullptr},
+        {"%n", nullptr},
+        {"%f", nullptr},
+    };
+    for (const Leading& c : cases)
+    {
+        char out[64];
+        const bool formatted = FormatCheckedLeading(out, sizeof(out), c.format, 4000000000u);
+        EXPECT_EQ(formatted, c.expected != nullptr) << c.format;
+        EXPECT_STREQ(out, c.expected != nullptr ? c.expected : c.format);
+    }
+    char out[64];
+    EXPECT_FALSE(FormatChecked(out, sizeof(out), "Preparing...", 1u)) << "every argument is required by default";
+}
+} // namespace

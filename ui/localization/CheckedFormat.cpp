@@ -185,7 +185,7 @@ void AppendConversion(BoundedText& text, const Conversion& c, const FormatArg& a
 }
 } // namespace
 
-bool IsFormatCompatible(const char* format, const FormatArg* args, size_t count)
+bool IsFormatCompatible(const char* format, const FormatArg* args, size_t count, ArgumentUse use)
 {
     if (format == nullptr || (count > 0 && args == nullptr))
         return false;
@@ -198,17 +198,18 @@ bool IsFormatCompatible(const char* format, const FormatArg* args, size_t count)
             ++next;
             return true;
         });
-    return allowed && next == count;
+    return allowed && (next == count || use == ArgumentUse::Leading);
 }
 
-bool FormatCheckedArgs(char* destination, size_t size, const char* format, const FormatArg* args, size_t count)
+bool FormatCheckedArgs(char* destination, size_t size, const char* format, const FormatArg* args, size_t count,
+                       ArgumentUse use)
 {
     if (destination == nullptr || size == 0)
         return false;
     BoundedText out(destination, size);
     if (format == nullptr)
         return false;
-    if (!IsFormatCompatible(format, args, count))
+    if (!IsFormatCompatible(format, args, count, use))
     {
         UILog()->Print("FormatChecked: format <%s> does not take its %i argument(s), shown as it stands", format,
                        static_cast<int>(count));

@@ -44,25 +44,43 @@ private:
     };
 };
 
+// How many of the caller's arguments a text must take.
+enum class ArgumentUse
+{
+    All,     // exactly as many conversions as arguments
+    Leading, // the first few or none: a text may leave values out (a translation that drops
+             // one, a message without a placeholder), but never takes more or other ones
+};
+
 // True when `format` may be formatted with arguments of these kinds, in this order: every
-// conversion takes the argument at its place, there are exactly as many conversions as
-// arguments, and the format uses only flags, a decimal width and precision of at most
+// conversion takes the argument at its place, the count agrees as `use` says, and the
+// format uses only flags, a decimal width and precision of at most
 // kMaxFormatField, the length modifiers hh, h, l and ll, the conversions
 // d i u o x X c (integer), f F e E g G a A (double), s (text), and "%%".
 // "%n", "*", positional forms ("%1$d") and every other conversion fail the check.
-bool IsFormatCompatible(const char* format, const FormatArg* args, size_t count);
+bool IsFormatCompatible(const char* format, const FormatArg* args, size_t count, ArgumentUse use = ArgumentUse::All);
 
 // Formats `format` with `args` into `destination` (`size` bytes, always terminated, the
 // text cut at size - 1 characters) and returns true when the format passes
 // IsFormatCompatible. Otherwise the format itself is copied literally (also cut), the "UI"
 // logger gets one line, and the result is false. A null format gives an empty text.
-bool FormatCheckedArgs(char* destination, size_t size, const char* format, const FormatArg* args, size_t count);
+bool FormatCheckedArgs(char* destination, size_t size, const char* format, const FormatArg* args, size_t count,
+                       ArgumentUse use = ArgumentUse::All);
 
+// Every argument must be taken.
 template <typename... Args>
 bool FormatChecked(char* destination, size_t size, const char* format, const Args&... args)
 {
     const std::initializer_list<FormatArg> list = {FormatArg(args)...};
-    return FormatCheckedArgs(destination, size, format, list.begin(), list.size());
+    return FormatCheckedArgs(destination, size, format, list.begin(), list.size(), ArgumentUse::All);
+}
+
+// The text may take the first few of the arguments, or none.
+template <typename... Args>
+bool FormatCheckedLeading(char* destination, size_t size, const char* format, const Args&... args)
+{
+    const std::initializer_list<FormatArg> list = {FormatArg(args)...};
+    return FormatCheckedArgs(destination, size, format, list.begin(), list.size(), ArgumentUse::Leading);
 }
 
 // Largest width or precision a checked format may ask for; a larger one is refused

@@ -32,9 +32,20 @@ bool CResDataStorage::EndSection()
     return true;
 }
 
+namespace
+{
+// A null section or key makes the profile functions list or delete names, and an empty one
+// names nothing (an empty section writes its keys above every section): none of them is a
+// text's address.
+bool IsTextAddress(const char* path, const char* section, const char* key)
+{
+    return path[0] != '\0' && section != nullptr && section[0] != '\0' && key != nullptr && key[0] != '\0';
+}
+} // namespace
+
 CString CIniDataStorage::GetString(const char* section, const char* key)
 {
-    if (m_path[0] == '\0' || section == nullptr || key == nullptr)
+    if (!IsTextAddress(m_path, section, key))
         return CString();
     char* buffer = m_buffer.GetBuffer(kResDataValueLimit + 1);
     const DWORD read = GetPrivateProfileStringA(section, key, "", buffer, kResDataValueLimit + 1, m_path);
@@ -55,14 +66,14 @@ CString CIniDataStorage::GetString(const char* section, const char* key)
 
 bool CIniDataStorage::WriteString(const char* section, const char* key, const char* value)
 {
-    if (m_path[0] == '\0' || section == nullptr || key == nullptr || value == nullptr)
+    if (!IsTextAddress(m_path, section, key) || value == nullptr)
         return false;
     return WritePrivateProfileStringA(section, key, value, m_path) != FALSE;
 }
 
 bool CIniDataStorage::KeyExists(const char* section, const char* key)
 {
-    if (m_path[0] == '\0' || section == nullptr || key == nullptr)
+    if (!IsTextAddress(m_path, section, key))
         return false;
     char probe[2] = {};
     return GetPrivateProfileStringA(section, key, "", probe, sizeof(probe), m_path) > 0;

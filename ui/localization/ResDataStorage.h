@@ -39,6 +39,7 @@ protected:
 
 // A storage on an INI file, through the profile functions. A null section, key or value
 // is refused: the profile functions would list sections or keys for it, or delete them.
+// An empty section or key is refused too; it names no text.
 class CIniDataStorage : public CResDataStorage
 {
 public:

@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "LocalizationFiles.h"
+#include "ScratchModule.h"
+#include "TestRegistry.h"
+
+namespace
+{
+using scratch::SetStoredLanguageCode;
+using scratch::StoredLanguageCode;
+
+TEST(LanguageCode, PrimaryLanguageAndSublanguageGiveTheCode)
+{
+    struct Case
+    {
+        unsigned langId;
+        const char* code;
+    };
+    const Case cases[] = {
+        {0x0409, "EN"}, {0x0809, "EN"}, {0x0407, "GR"}, {0x0807, "GR"}, {0x040C, "FN"}, {0x0C0C, "FC"},
+        {0x080C, "FN"}, {0x0804, "CP"}, {0x0404, "CT"}, {0x0C04, "CT"}, {0x0816, "PT"}, {0x0416, "BP"},
+        {0x0413, "DT"}, {0x0401, "AB"}, {0x0411, "JP"}, {0x0419, "RU"}, {0x042D, "EU"}, {0x042C, "AZ"},
+        {0x041D, "SW"}, {0x0429, "FA"}, {0x0000, "EN"}, {0x0017, "EN"}, {0x0028, "EN"}, {0x002E, "EN"},
+        {0x03FF, "EN"}, {0x0009, "EN"}, {0x000A, "SP"}, {0x0C0A, "SP"}, {0x0015, "PO"},
+    };
+    for (const Case& c : cases)
+        EXPECT_STREQ(LanguageCodeForLangId(c.langId), c.code) << std::hex << c.langId;
+}
+
+class StoredLanguageTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { scratch::DeleteProductKeys(); }
+    void TearDown() override { scratch::DeleteProductKeys(); }
+};
+
+TEST_F(StoredLanguageTest, CurrentUserFirstThenMachine)
+{
+    SetStoredLanguageCode(HKEY_LOCAL_MACHINE, "GR");
+    EXPECT_STREQ(GetLanguageCode(), "GR");
+    EXPECT_EQ(StoredLanguageCode(HKEY_CURRENT_USER), "<absent>") << "a machine code is not copied to the user";
+
+    SetStoredLanguageCode(HKEY_CURRENT_USER, "SP");
+    EXPECT_STREQ(GetLanguageCode(), "SP");
+}
+
+TEST_F(StoredLanguageTest, AbsentCodeIsDerivedFromTheLocaleAndStored)
+{
+    char fromLocale[kLanguageCodeSize] = {};
+    LanguageCodeFromLocale(fromLocale);
+    // The test prefix runs in English (United States).
+    ASSERT_EQ(PRIMARYLANGID(GetUserDefaultLangID()), LANG_ENGLISH);
+    EXPECT_STREQ(fromLocale, "EN");
+
+    EXPECT_STREQ(GetLanguageCode(), "EN");
+    EXPECT_EQ(StoredLanguageCode(HKEY_CURRENT_USER), "EN");
+    EXPECT_EQ(StoredLanguageCode(HKEY_LOCAL_MACHINE), "<absent>");
+    EXPECT_STREQ(GetLanguageCode(), "EN");
+}
+
+TEST_F(StoredLanguageTest, UnusableStoredValuesAreReplacedByTheDerivedCode)
+{
+    const std::string key = scratch::ProductKey();
+    const DWORD number = 7;
+    struct Case
+    {
+        const char* what;
+        DWORD type;
+        std::string data;
+    };
+    const Case cases[] = {
+        {"a number", REG_DWORD, std::string(reinterpret_cast<const char*>(&number), sizeof(number))},
+        {"too long", REG_SZ, std::string("ABCDEFGHIJKLMNOPQRSTUVWXYZ") + '\0'},
+        {"a path", REG_SZ, std::string("\\..\\..\\x") + '\0'},
+        {"empty", REG_SZ, std::string(1, '\0')},
+        {"binary text", REG_BINARY, std::string("GR")},
+    };
+    for (const Case& c : cases)
+    {
+        scratch::DeleteProductKeys();
+        RegSetKeyValueA(HKEY_CURRENT_USER, key.c_str(), "TwCntCode", c.type, c.data.data(),
+                        static_cast<DWORD>(c.data.size()));
+        EXPECT_STREQ(GetLanguageCode(), "EN") << c.what;
+        EXPECT_EQ(StoredLanguageCode(HKEY_CURRENT_USER), "EN") << c.what;
+    }
+    // A machine value that names a path is not taken either.
+    scratch::DeleteProductKeys();
+    SetStoredLanguageCode(HKEY_LOCAL_MACHINE, "..\\");
+    EXPECT_STREQ(GetLanguageCode(), "EN");
+}
+
+// Runs only in the CTest entry that starts this program under a German locale (see
+// CMakeLists.txt): Wine takes a process's locale from LC_ALL when the process starts.
+TEST(GermanLocale, DISABLED_CodeIsDerivedAsGRAndStoredForTheUser)
+{
+    ASSERT_EQ(GetUserDefaultLangID(), MAKELANGID(LANG_GERMAN, SUBLANG_GERMAN));
+    scratch::DeleteProductKeys();
+    char fromLocale[kLanguageCodeSize] = {};
+    LanguageCodeFromLocale(fromLocale);
+    EXPECT_STREQ(fromLocale, "GR");
+    EXPECT_STREQ(GetLanguageCode(), "GR");
+    EXPECT_EQ(StoredLanguageCode(HKEY_CURRENT_USER), "GR");
+    EXPECT_EQ(StoredLanguageCode(HKEY_LOCAL_MACHINE), "<absent>");
+    scratch::DeleteProductKeys();
+}
+
+class ProductFilesTest : public StoredLanguageTest
+{
+protected:
+    void SetUp() override
+    {
+        StoredLanguageTest::SetUp();
+        for (const char* file : {"LUMBRA.DAT", "LUMBRAGR.DAT", "LUMBRA.VER", "LUMBRAGR.VER", "LUMBRA.CHM", "LUMBRAlGR.IPB",
+                                 "LUMBRAl.IPB", "LUMBRAtGR.IPB", "LUMBRADT.DAT"})
+            scratch::RemoveFile(file);
+    }
+    static std::string Name(const CString& path)
+    {
+        const std::string text = path.GetString();
+        return text.substr(text.find_last_of('\\') + 1);
+    }
+};
+
+TEST_F(ProductFilesTest, LocalizedVariantsWinOnlyForTheirFiles)
+{
+    SetStoredLanguageCode(HKEY_CURRENT_USER, "GR");
+    for (const char* file : {"LUMBRA.DAT", "LUMBRAGR.DAT", "LUMBRA.VER", "LUMBRAGR.VER", "LUMBRAlGR.IPB", "LUMBRAtGR.IPB"})
+        scratch::WriteFile(file, "");
+    CLocalizationFiles files;
+    files.Init();
+    EXPECT_EQ(Name(files.Get(CLocalizationFiles::kLanguageData)), "LUMBRAGR.DAT");
+    EXPECT_EQ(Name(files.Get(CLocalizationFiles::kVersionVariables)), "LUMBRA.VER");
+    EXPECT_EQ(Name(files.Get(CLocalizationFiles::kAboutPicture)), "LUMBRAlGR.IPB");
+    EXPECT_EQ(Name(files.Get(CLocalizationFiles::kMainBitmaps)), "LUMBRA.IPB");
+    EXPECT_EQ(Name(files.Get(CLocalizationFiles::kHelp)), "LUMBRA.CHM") << "no localized help file";
+    EXPECT_EQ(Name(files.Get(CLocalizationFiles::kAboutBanner)), "LUMBRAt.IPB");
+    EXPECT_EQ(std::string(files.Get(CLocalizationFiles::kLanguageData).GetString()), scratch::PathOf("LUMBRAGR.DAT"));
+}
+
+TEST_F(ProductFilesTest, PlainFilesWithoutAVariantAndOutsideTheTable)
+{
+    SetStoredLanguageCode(HKEY_CURRENT_USER, "DT");
+    scratch::WriteFile("LUMBRA.DAT", "");
+    CLocalizationFiles files;
+    files.Init();
+    EXPECT_EQ(Name(files.Get(CLocalizationFiles::kLanguageData)), "LUMBRA.DAT");
+    scratch::WriteFile("LUMBRADT.DAT", "");
+    files.Init();
+    EXPECT_EQ(Name(files.Get(CLocalizationFiles::kLanguageData)), "LUMBRADT.DAT");
+    EXPECT_TRUE(files.Get(6).IsEmpty());
+    EXPECT_TRUE(files.Get(-1).IsEmpty());
+    EXPECT_TRUE(files.Get(1000).IsEmpty());
+}
+} // namespace
