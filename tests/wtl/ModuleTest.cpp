@@ -1,0 +1,72 @@
+// The module object and the module manifest's activation context.
+#include "wtl.h"
+#include "wtl_test_res.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Common controls version 6 answer BCM_GETIDEALSIZE; the older buttons do not.
+bool MakesVersion6Buttons()
+{
+    HWND button = ::CreateWindowExA(0, "BUTTON", "probe", WS_POPUP | BS_PUSHBUTTON, 0, 0, 80, 24, nullptr, nullptr,
+                                    nullptr, nullptr);
+    SIZE size = {};
+    bool v6 = ::SendMessageA(button, BCM_GETIDEALSIZE, 0, reinterpret_cast<LPARAM>(&size)) != 0;
+    ::DestroyWindow(button);
+    return v6;
+}
+
+TEST(ActivationScopeTest, VersionSixControlsOnlyWhileActive)
+{
+    wtl::ReleaseModuleActivationContext();
+    EXPECT_FALSE(MakesVersion6Buttons()) << "the manifest is resource 2, which a process does not apply itself";
+    {
+        wtl::ModuleActivationScope scope;
+        ASSERT_TRUE(scope.IsActive());
+        EXPECT_TRUE(MakesVersion6Buttons());
+        {
+            wtl::ModuleActivationScope nested;
+            EXPECT_TRUE(nested.IsActive());
+        }
+        EXPECT_TRUE(MakesVersion6Buttons()) << "the inner scope ends only its own activation";
+    }
+    EXPECT_FALSE(MakesVersion6Buttons());
+}
+
+TEST(ActivationScopeTest, ModuleWithoutManifestActivatesNothing)
+{
+    CAppModule module;
+    ASSERT_EQ(module.Init(nullptr, ::GetModuleHandleA("gdi32.dll")), S_OK);
+    {
+        wtl::ModuleActivationScope scope;
+        EXPECT_FALSE(scope.IsActive());
+        EXPECT_FALSE(MakesVersion6Buttons());
+    }
+    module.Term();
+    wtl::ModuleActivationScope scope;
+    EXPECT_TRUE(scope.IsActive()) << "Term puts this module back";
+}
+
+TEST(AppModuleTest, ResourcesComeFromTheResourceInstance)
+{
+    HINSTANCE self = ::GetModuleHandleA(nullptr);
+    CAppModule module;
+    EXPECT_EQ(module.Init(nullptr, nullptr), E_INVALIDARG);
+    ASSERT_EQ(module.Init(nullptr, self), S_OK);
+    EXPECT_EQ(module.GetModuleInstance(), self);
+    EXPECT_EQ(module.GetResourceInstance(), self);
+    EXPECT_STREQ(CString(MAKEINTRESOURCEA(IDS_TEST_SHORT)), "Scan settings");
+
+    HINSTANCE other = ::GetModuleHandleA("gdi32.dll");
+    EXPECT_EQ(module.SetResourceInstance(other), self);
+    EXPECT_EQ(module.GetResourceInstance(), other);
+    EXPECT_EQ(module.GetModuleInstance(), self);
+    EXPECT_TRUE(CString(MAKEINTRESOURCEA(IDS_TEST_SHORT)).IsEmpty());
+
+    module.Term();
+    EXPECT_EQ(module.GetResourceInstance(), self) << "the default is the module holding the code";
+    EXPECT_STREQ(CString(MAKEINTRESOURCEA(IDS_TEST_SHORT)), "Scan settings");
+}
+
+} // namespace
