@@ -190,3 +190,53 @@ TEST(CheckedFormat, LeadingUseLetsATextLeaveArgumentsOut)
     EXPECT_FALSE(FormatChecked(out, sizeof(out), "Preparing...", 1u)) << "every argument is required by default";
 }
 } // namespace
+
+namespace
+{
+// Formats made of random pieces: whatever the checker accepts must come out exactly as the
+// C runtime prints it with arguments of the accepted types, and nothing may reach past the
+// buffer.
+TEST(CheckedFormat, RandomFormatsAgreeWithTheRuntimeOrAreRefused)
+{
+    const char* const pieces[] = {"%", "d", "s", "f", "n", "*", "$", "l", "h", ".", "1", "9", "0", "-", "+", " ",
+                                  "#", "x", "u", "c", "p", "%%", "ab", "L", "z", "g", "e", "S", "%d", "%s", "%f"};
+    const int count = static_cast<int>(sizeof(pieces) / sizeof(pieces[0]));
+    const FormatArg args[] = {FormatArg(-42), FormatArg("text"), FormatArg(2.5)};
+    unsigned seed = 12345;
+    auto next = [&seed]() {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) & 0x7FFF;
+    };
+    int accepted = 0;
+    for (int round = 0; round < 20000; ++round)
+    {
+        std::string format;
+        const int length = 1 + static_cast<int>(next() % 8);
+        for (int i = 0; i < length; ++i)
+            format += pieces[next() % count];
+        char region[96];
+        std::memset(region, '#', sizeof(region));
+        char* out = region + 16;
+        const size_t size = 1 + next() % 48;
+        const bool formatted = FormatCheckedArgs(out, size, format.c_str(), args, 3, ArgumentUse::Leading);
+        for (size_t i = 0; i < 16; ++i)
+            ASSERT_EQ(region[i], '#') << format;
+        for (size_t i = 16 + size; i < sizeof(region); ++i)
+            ASSERT_EQ(region[i], '#') << format << " in " << size;
+        ASSERT_LT(std::strlen(out), size) << format;
+        if (!formatted)
+        {
+            EXPECT_EQ(std::string(out), format.substr(0, size - 1)) << "refused formats stand as they are";
+            continue;
+        }
+        ++accepted;
+        // The runtime reads a long long for "ll" where the reference call passes an int.
+        if (format.find("ll") != std::string::npos)
+            continue;
+        char reference[512];
+        std::snprintf(reference, sizeof(reference), format.c_str(), -42, "text", 2.5);
+        EXPECT_EQ(std::string(out), std::string(reference).substr(0, size - 1)) << format;
+    }
+    EXPECT_GT(accepted, 100) << "the sweep reaches formats that pass";
+}
+} // namespace

@@ -6,6 +6,7 @@
 
 #include "CrossProductStorage.h"
 #include "EnumerationRangeStorage.h"
+#include "Logger.h"
 #include "PreferencesStorage.h"
 #include "ProductFolderHelpers.h"
 
@@ -186,7 +187,15 @@ bool ConfigManager::Load(const char* name, ScanSettings* record, bool* isCurrent
     unsigned char stored[sizeof(ScanSettings)];
     unsigned long size = sizeof(stored);
     if (!key.GetBinary(name, stored, &size) || size > sizeof(stored))
+    {
+        if (key.IsValid())
+            UILog()->Print("ConfigManager::Load: favorite <%s> is missing or is no record, not loaded", name);
         return false;
+    }
+    // A shorter value fills what it holds; the settings model's normalisation repairs the rest.
+    if (size != sizeof(stored))
+        UILog()->Print("ConfigManager::Load: favorite <%s> holds %i bytes instead of %i", name, static_cast<int>(size),
+                       static_cast<int>(sizeof(stored)));
     std::memcpy(reinterpret_cast<unsigned char*>(record), stored, size);
     return true;
 }
