@@ -1,0 +1,126 @@
+// The bitmap-button base with the real cursor: hover and leave tracking,
+// and clicks made with SendInput.
+#include "wtl.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+constexpr int kButtonId = 310;
+
+class HoverButton : public CBitmapButtonImpl<HoverButton> {
+public:
+    HoverButton() : CBitmapButtonImpl(BMPBTN_HOVER) {}
+};
+
+class ClickTarget : public CWindowImpl<ClickTarget, CWindow, CWinTraits<WS_POPUP | WS_VISIBLE>> {
+public:
+    BEGIN_MSG_MAP_EX(ClickTarget)
+        COMMAND_HANDLER(kButtonId, BN_CLICKED, OnClicked)
+    END_MSG_MAP()
+    LRESULT OnClicked(WORD, WORD, HWND, BOOL&)
+    {
+        ++clicks;
+        return 0;
+    }
+    int clicks = 0;
+};
+
+// Dispatches messages until done() holds or the time is up; returns done().
+bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 1000)
+{
+    DWORD start = ::GetTickCount();
+    for (;;) {
+        MSG msg;
+        while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            ::TranslateMessage(&msg);
+            ::DispatchMessageA(&msg);
+        }
+        if (done())
+            return true;
+        if (::GetTickCount() - start > timeoutMs)
+            return false;
+        ::Sleep(5);
+    }
+}
+
+void PumpFor(DWORD ms)
+{
+    PumpUntil([] { return false; }, ms);
+}
+
+// Real input at a screen point, in absolute coordinates (relative moves are accelerated).
+void Input(POINT point, DWORD buttonFlags)
+{
+    INPUT input = {};
+    input.type = INPUT_MOUSE;
+    input.mi.dx = point.x * 65535 / (::GetSystemMetrics(SM_CXSCREEN) - 1);
+    input.mi.dy = point.y * 65535 / (::GetSystemMetrics(SM_CYSCREEN) - 1);
+    input.mi.dwFlags = MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_MOVE | buttonFlags;
+    ::SendInput(1, &input, sizeof input);
+}
+
+class RealMouseTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        RECT rect = {300, 300, 500, 400};
+        ASSERT_NE(m_target.Create(nullptr, &rect, "mouse"), nullptr);
+        m_target.SetWindowPos(HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        RECT place = {20, 20, 120, 60};
+        CWindow raw;
+        ASSERT_TRUE(raw.Create("BUTTON", m_target, &place, "b", WS_CHILD | WS_VISIBLE, 0, kButtonId));
+        ASSERT_TRUE(m_button.SubclassWindow(raw));
+        CRect screen;
+        m_button.GetWindowRect(&screen);
+        m_inside = screen.CenterPoint();
+        m_outside = CPoint(screen.right + 60, screen.bottom + 40);
+        ::SetCursorPos(m_outside.x, m_outside.y);
+        PumpFor(30);
+    }
+    void TearDown() override { m_target.DestroyWindow(); }
+
+    ClickTarget m_target;
+    HoverButton m_button;
+    CPoint m_inside;
+    CPoint m_outside;
+};
+
+TEST_F(RealMouseTest, HoverEndsWhenTheCursorLeaves)
+{
+    Input(m_inside, 0);
+    ASSERT_TRUE(PumpUntil([&] { return m_button.IsMouseOver(); }));
+    Input(m_outside, 0);
+    EXPECT_TRUE(PumpUntil([&] { return !m_button.IsMouseOver(); })) << "WM_MOUSELEAVE cleared the bit";
+}
+
+TEST_F(RealMouseTest, ClickOnTheButtonNotifiesOnce)
+{
+    Input(m_inside, 0);
+    Input(m_inside, MOUSEEVENTF_LEFTDOWN);
+    ASSERT_TRUE(PumpUntil([&] { return m_button.IsPressed(); }));
+    Input(m_inside, MOUSEEVENTF_LEFTUP);
+    ASSERT_TRUE(PumpUntil([&] { return m_target.clicks > 0; }));
+    PumpFor(50);
+    EXPECT_EQ(m_target.clicks, 1);
+    EXPECT_FALSE(m_button.IsPressed());
+    EXPECT_EQ(::GetCapture(), nullptr);
+}
+
+TEST_F(RealMouseTest, ReleasingElsewhereDoesNotClick)
+{
+    Input(m_inside, 0);
+    Input(m_inside, MOUSEEVENTF_LEFTDOWN);
+    ASSERT_TRUE(PumpUntil([&] { return m_button.IsPressed(); }));
+    Input(m_outside, 0);
+    ASSERT_TRUE(PumpUntil([&] { return !m_button.IsPressed(); })) << "pressed follows the captured mouse out";
+    EXPECT_FALSE(m_button.IsMouseOver());
+    Input(m_outside, MOUSEEVENTF_LEFTUP);
+    PumpFor(50);
+    EXPECT_EQ(m_target.clicks, 0);
+    EXPECT_EQ(::GetCapture(), nullptr);
+}
+
+} // namespace
