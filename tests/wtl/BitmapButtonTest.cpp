@@ -1,5 +1,6 @@
 // The bitmap-button base on a real button, driven with synthetic mouse and
 // key messages: its state bits, capture, BN_CLICKED, images and tooltip.
+#include "ClickCounter.h"
 #include "GdiCount.h"
 #include "wtl.h"
 
@@ -45,19 +46,6 @@ public:
     int paints = 0;
 };
 
-class ClickCounter : public CWindowImpl<ClickCounter, CWindow, CWinTraits<WS_POPUP>> {
-public:
-    BEGIN_MSG_MAP_EX(ClickCounter)
-        COMMAND_HANDLER(kButtonId, BN_CLICKED, OnClicked)
-    END_MSG_MAP()
-    LRESULT OnClicked(WORD, WORD, HWND, BOOL&)
-    {
-        ++clicks;
-        return 0;
-    }
-    int clicks = 0;
-};
-
 class BitmapButtonTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -94,7 +82,7 @@ protected:
         return colour;
     }
 
-    ClickCounter m_parent;
+    wtltest::ClickCounter<kButtonId> m_parent;
     CWindow m_raw;
 };
 

@@ -1,5 +1,6 @@
 // The bitmap-button base with the real cursor: hover and leave tracking,
 // and clicks made with SendInput.
+#include "ClickCounter.h"
 #include "wtl.h"
 
 #include <gtest/gtest.h>
@@ -15,18 +16,7 @@ public:
     HoverButton() : CBitmapButtonImpl(BMPBTN_HOVER) {}
 };
 
-class ClickTarget : public CWindowImpl<ClickTarget, CWindow, CWinTraits<WS_POPUP | WS_VISIBLE>> {
-public:
-    BEGIN_MSG_MAP_EX(ClickTarget)
-        COMMAND_HANDLER(kButtonId, BN_CLICKED, OnClicked)
-    END_MSG_MAP()
-    LRESULT OnClicked(WORD, WORD, HWND, BOOL&)
-    {
-        ++clicks;
-        return 0;
-    }
-    int clicks = 0;
-};
+using ClickTarget = wtltest::ClickCounter<kButtonId, WS_POPUP | WS_VISIBLE>;
 
 // Dispatches messages until done() holds or the time is up; returns done().
 bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 1000)
