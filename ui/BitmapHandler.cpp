@@ -18,7 +18,7 @@ namespace
 constexpr LONG kMargin = 10;
 constexpr uint8_t kWhite = 0xFF;
 
-using Pixels = std::unique_ptr<uint8_t[]>;
+using Pixels = PictureBuffer;
 
 bool IsQuarterTurn(uint32_t rotate) { return rotate == 1 || rotate == 3; }
 
@@ -233,7 +233,9 @@ void CBitmapHandler::AppendBitmapSource(const uint8_t* rows, uint32_t offset, ui
     int64_t dw = m_info.bmiHeader.biWidth, dh = m_info.bmiHeader.biHeight;
     if (IsQuarterTurn(rotate))
         std::swap(dw, dh);
-    const uint64_t done = (uint64_t(offset) + size) * uint64_t(m_info.bmiHeader.biWidth) / width;
+    // Capped at the whole picture: the offset adds up what the host reported.
+    const uint64_t done =
+        std::min(total, (uint64_t(offset) + size) * uint64_t(m_info.bmiHeader.biWidth) / width);
     if (IsQuarterTurn(rotate))
     {
         m_receivedHeight = double(dh);
@@ -314,8 +316,15 @@ void CBitmapHandler::CreateBitmapSource(const char* path)
         return;
     }
     HDC dc = CreateCompatibleDC(nullptr);
-    BITMAPINFO picture;
-    memset(&picture, 0, sizeof(picture));
+    // Room for a colour table behind the header, whatever the file's format makes
+    // GetDIBits write there.
+    union
+    {
+        BITMAPINFO info;
+        uint8_t room[sizeof(BITMAPINFOHEADER) + 256 * sizeof(RGBQUAD)];
+    } header;
+    memset(&header, 0, sizeof(header));
+    BITMAPINFO& picture = header.info;
     picture.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
     Pixels source;
     uint32_t sourceStride = 0;
@@ -330,7 +339,7 @@ void CBitmapHandler::CreateBitmapSource(const char* path)
                                    : 0;
         sourceStride = bytes != 0 ? bytes / uint32_t(pictureHeight) : 0;
         if (bytes != 0)
-            source.reset(new (std::nothrow) uint8_t[bytes]);
+            source.reset(AllocatePicture(bytes));
         if (!source)
             UILog()->PrintRaw("CBitmapHandler::CreateBitmapSource(): can not allocate memory for source image\n");
         else
@@ -356,7 +365,7 @@ void CBitmapHandler::CreateBitmapSource(const char* path)
     {
         CreateBitmapSource(&picture);
         const uint32_t rawBytes = PictureBytes(uint64_t(raw.cx), uint64_t(raw.cy));
-        Pixels dest(rawBytes != 0 ? new (std::nothrow) uint8_t[rawBytes] : nullptr);
+        Pixels dest(AllocatePicture(rawBytes));
         if (!dest)
             UILog()->PrintRaw("CBitmapHandler::CreateBitmapSource(): can not allocate memory for dest image\n");
         else

@@ -57,7 +57,7 @@ uint8_t* CImageProcessor::processData(const uint8_t* pixels, uint32_t width, uin
         return nullptr;
     }
     const uint32_t bytes = PictureBytes(width, height);
-    uint8_t* copy = bytes != 0 ? new (std::nothrow) uint8_t[bytes] : nullptr;
+    uint8_t* copy = AllocatePicture(bytes);
     if (copy == nullptr)
     {
         const uint64_t wanted = uint64_t(width) * height * 3;
@@ -65,11 +65,10 @@ uint8_t* CImageProcessor::processData(const uint8_t* pixels, uint32_t width, uin
                        wanted > INT32_MAX ? INT32_MAX : static_cast<int>(wanted));
         return nullptr;
     }
-    memcpy(copy, pixels, bytes);
-
     CBufferManager buffers;
-    if (!buffers.init(copy, width, height))
+    if (!buffers.init(copy, pixels, width, height))
     {
+        memcpy(copy, pixels, bytes);
         UILog()->Print("CImageProcessor::processData(): can't process image");
         return copy;
     }

@@ -40,9 +40,9 @@ class CImageProcessor
 public:
     CImageProcessor(const ScanSettings* settings, uint32_t resolution);
 
-    // A new buffer of width x height x 3 bytes (free with delete[]) holding the pixels
-    // after the selected stages, or null. When the work buffer cannot be had, the copy
-    // comes back unprocessed.
+    // A new buffer of width x height x 3 bytes (free with ReleasePicture) holding the pixels
+    // after the selected stages, or null; the caller's pixels are only read. When the
+    // work buffer cannot be had, the copy comes back unprocessed.
     uint8_t* processData(const uint8_t* pixels, uint32_t width, uint32_t height, uint32_t stages);
 
     // One stage on the pair of buffers; the buffers swap when the stage wrote. Returns

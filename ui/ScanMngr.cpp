@@ -14,7 +14,7 @@ CScanMngr* CScanMngr::s_instance = nullptr;
 
 namespace
 {
-using Pixels = std::unique_ptr<uint8_t[]>;
+using Pixels = PictureBuffer;
 
 bool IsBilevelMode(uint32_t colorMode) { return colorMode == cmBiLevelBW || colorMode == cmHalftoneBW; }
 
@@ -50,6 +50,7 @@ void CScanMngr::destroy()
 {
     delete s_instance;
     s_instance = nullptr;
+    ReleaseSparePictures();
 }
 
 void CScanMngr::attach(uint32_t dpi)
@@ -135,7 +136,7 @@ uint8_t* CScanMngr::copySelectedBlock(const uint8_t* pixels, SIZE size, SIZE* bl
     ClipSide(ToPixels(selection.left, dpi), ToPixels(selection.right, dpi), size.cx, &x0, &width);
     ClipSide(ToPixels(selection.top, dpi), ToPixels(selection.bottom, dpi), size.cy, &y0, &height);
     const uint32_t bytes = PictureBytes(width > 0 ? uint64_t(width) : 0, height > 0 ? uint64_t(height) : 0);
-    uint8_t* block = bytes != 0 ? new (std::nothrow) uint8_t[bytes] : nullptr;
+    uint8_t* block = AllocatePicture(bytes);
     if (block == nullptr)
         return nullptr;
     const size_t rowIn = size_t(size.cx) * 3;

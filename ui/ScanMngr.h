@@ -58,7 +58,7 @@ public:
     const CRawDIBMngr& rawImages() const { return m_rawImages; }
 
     // The active raw image through the selected stages: a new buffer of the raw image's
-    // size (free with delete[]) and that size, or null. Colour matching is left out for
+    // size (free with ReleasePicture) and that size, or null. Colour matching is left out for
     // the module's own picture.
     uint8_t* getImage(uint32_t stages, SIZE* size);
 
@@ -79,7 +79,7 @@ private:
     // `operation` (a bilevel colour mode has no tones to measure).
     uint8_t* getToneImage(const char* operation, SIZE* size);
     // The selection (scanner orientation) cut out of a picture of `size`: a new buffer
-    // (delete[]) and its size, or null when empty or without memory.
+    // (ReleasePicture) and its size, or null when empty or without memory.
     uint8_t* copySelectedBlock(const uint8_t* pixels, SIZE size, SIZE* blockSize) const;
 
     CRawDIBMngr m_rawImages;

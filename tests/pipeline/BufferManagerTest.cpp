@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <memory>
 #include <vector>
 
 namespace
@@ -24,7 +26,7 @@ TEST(PictureBytes, SizesAreComputedInSixtyFourBitsAndCapped)
         EXPECT_EQ(PictureBytes(c.w, c.h), c.bytes) << c.w << "x" << c.h;
 }
 
-TEST(BufferManager, RefusedSizeFailsWithItsLine)
+TEST(BufferManager, RefusedSizeFailsWithItsLineAndTakesNothing)
 {
     std::vector<uint8_t> pixels(3);
     struct
@@ -39,39 +41,81 @@ TEST(BufferManager, RefusedSizeFailsWithItsLine)
     for (const auto& c : cases)
     {
         LogCapture log;
+        PictureBuffer copy(AllocatePicture(3));
         CBufferManager buffers;
-        EXPECT_FALSE(buffers.init(pixels.data(), c.w, c.h));
+        EXPECT_FALSE(buffers.init(copy.get(), pixels.data(), c.w, c.h));
         EXPECT_EQ(log.Count(c.line), 1u) << c.line;
         EXPECT_EQ(buffers.destination(), nullptr);
-    }
+    } // the copy was not taken: releasing it here is its only release
 }
 
-TEST(BufferManager, FinishWithoutAWritingStageLeavesTheSource)
+TEST(BufferManager, WithoutAWritingStageTheCopyGetsThePixels)
 {
-    std::vector<uint8_t> pixels{1, 2, 3, 4, 5, 6};
+    const std::vector<uint8_t> pixels{1, 2, 3, 4, 5, 6};
+    uint8_t* copy = AllocatePicture(6);
     CBufferManager buffers;
-    ASSERT_TRUE(buffers.init(pixels.data(), 2, 1));
-    EXPECT_EQ(buffers.input(), pixels.data());
-    EXPECT_NE(buffers.destination(), pixels.data());
-    EXPECT_EQ(buffers.finish(), pixels.data());
-    EXPECT_EQ(pixels, (std::vector<uint8_t>{1, 2, 3, 4, 5, 6}));
+    ASSERT_TRUE(buffers.init(copy, pixels.data(), 2, 1));
+    EXPECT_EQ(buffers.input(), pixels.data()) << "the first stage reads the caller's pixels";
+    EXPECT_NE(buffers.destination(), copy);
+    PictureBuffer result(buffers.finish());
+    EXPECT_EQ(result.get(), copy);
+    EXPECT_EQ(std::vector<uint8_t>(copy, copy + 6), pixels);
     EXPECT_EQ(buffers.width(), 0u) << "the record is cleared";
 }
 
-TEST(BufferManager, WrittenSwapsTheRoles)
+// Released blocks come back for the next request that fits; a larger request gets a
+// new block.
+TEST(PictureBuffers, ReleasedBlocksAreHandedOutAgain)
 {
-    std::vector<uint8_t> pixels{1, 2, 3};
+    ReleaseSparePictures();
+    uint8_t* a = AllocatePicture(3000);
+    uint8_t* b = AllocatePicture(3000);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    ReleasePicture(a);
+    ReleasePicture(b);
+    uint8_t* again = AllocatePicture(2000);
+    EXPECT_TRUE(again == a || again == b);
+    uint8_t* larger = AllocatePicture(5000);
+    EXPECT_NE(larger, a);
+    EXPECT_NE(larger, b);
+    memset(larger, 1, 5000);
+    ReleasePicture(again);
+    ReleasePicture(larger);
+    ReleasePicture(AllocatePicture(100)); // a third block: only two are kept
+    EXPECT_EQ(AllocatePicture(0), nullptr);
+    ReleasePicture(nullptr);
+    ReleaseSparePictures();
+}
+
+TEST(BufferManager, StagesAlternateAndTheLastWrittenBufferIsHandedOver)
+{
+    const std::vector<uint8_t> pixels{1, 2, 3};
+    uint8_t* copy = AllocatePicture(3);
     CBufferManager buffers;
-    ASSERT_TRUE(buffers.init(pixels.data(), 1, 1));
+    ASSERT_TRUE(buffers.init(copy, pixels.data(), 1, 1));
     uint8_t* work = buffers.destination();
-    work[0] = 9;
-    work[1] = 8;
-    work[2] = 7;
+    memcpy(work, "\x09\x08\x07", 3);
     buffers.written();
     EXPECT_EQ(buffers.input(), work);
-    EXPECT_EQ(buffers.destination(), pixels.data());
-    buffers.finish();
-    EXPECT_EQ(pixels, (std::vector<uint8_t>{9, 8, 7}));
+    EXPECT_EQ(buffers.destination(), copy);
+    PictureBuffer once(buffers.finish());
+    EXPECT_EQ(once.get(), work) << "handed over, not copied back";
+    EXPECT_EQ(std::vector<uint8_t>(work, work + 3), (std::vector<uint8_t>{9, 8, 7}));
+
+    uint8_t* copy2 = AllocatePicture(3);
+    ASSERT_TRUE(buffers.init(copy2, pixels.data(), 1, 1));
+    buffers.destination()[0] = 5;
+    buffers.written();
+    memcpy(buffers.destination(), buffers.input(), 3);
+    buffers.destination()[1] = 6;
+    buffers.written();
+    EXPECT_FALSE(buffers.swapped());
+    PictureBuffer twice(buffers.finish());
+    EXPECT_EQ(twice.get(), copy2);
+    EXPECT_EQ(twice[0], 5);
+    EXPECT_EQ(twice[1], 6);
+    EXPECT_EQ(pixels, (std::vector<uint8_t>{1, 2, 3})) << "the caller's pixels are never written";
 }
 
 } // namespace

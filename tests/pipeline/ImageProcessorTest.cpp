@@ -38,7 +38,7 @@ Result Process(const ScanSettings& settings, uint32_t stages, const Bytes& in = 
             uint32_t h = kH)
 {
     CImageProcessor processor(&settings, kDpi);
-    std::unique_ptr<uint8_t[]> out(processor.processData(in.data(), w, h, stages));
+    PictureBuffer out(processor.processData(in.data(), w, h, stages));
     Result run;
     run.ok = out != nullptr;
     if (out)
@@ -253,19 +253,23 @@ TEST(ImageProcessor, TwoWritingStagesSwapTwiceAndEndInTheCopy)
     EXPECT_EQ(run.pixels, LibTransform(CImageTransform::Rotate180, Sample(), kW, kH));
 }
 
-TEST(ImageProcessor, RunStageWritesTheOtherBufferAndFinishCopiesBack)
+TEST(ImageProcessor, RunStageReadsTheCallersPixelsAndWritesTheWorkBuffer)
 {
     ScanSettings s = Neutral();
     s.rotate = rot180;
-    Bytes copy = Sample();
+    const Bytes pixels = Sample();
+    uint8_t* copy = AllocatePicture(uint32_t(pixels.size()));
     CBufferManager buffers;
-    ASSERT_TRUE(buffers.init(copy.data(), kW, kH));
+    ASSERT_TRUE(buffers.init(copy, pixels.data(), kW, kH));
     CImageProcessor processor(&s, kDpi);
+    EXPECT_FALSE(processor.runStage(psVerticalFlip, buffers)) << "flip off: nothing written";
     EXPECT_TRUE(processor.runStage(psRotate, buffers));
     EXPECT_TRUE(buffers.swapped());
-    EXPECT_EQ(copy, Sample()) << "the caller's buffer is the input until finish";
-    EXPECT_EQ(buffers.finish(), copy.data());
-    EXPECT_EQ(copy, LibTransform(CImageTransform::Rotate180, Sample(), kW, kH));
+    PictureBuffer result(buffers.finish());
+    EXPECT_NE(result.get(), copy) << "the result is the work buffer";
+    EXPECT_EQ(Bytes(result.get(), result.get() + pixels.size()),
+              LibTransform(CImageTransform::Rotate180, Sample(), kW, kH));
+    EXPECT_EQ(pixels, Sample());
 }
 
 TEST(ImageProcessor, RefusedInputGivesNullWithItsLine)

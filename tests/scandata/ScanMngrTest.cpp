@@ -1,5 +1,6 @@
 #include "ScanDataFixture.h"
 
+#include "BufferManager.h"
 #include "ImageProcessor.h"
 #include "VIREO2.h"
 #include "../common/LogCapture.h"
@@ -11,7 +12,7 @@
 namespace
 {
 
-using Pixels = std::unique_ptr<uint8_t[]>;
+using Pixels = PictureBuffer;
 
 // 75 dpi: the flatbed's largest area gives 637 x 877 pixels, the feeder's 640 x 1050.
 constexpr SIZE kFlatbedPixels{637, 877};
