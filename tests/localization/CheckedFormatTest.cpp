@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "../common/LogCapture.h"
 #include "CheckedFormat.h"
 
 namespace
@@ -94,9 +95,11 @@ TEST(CheckedFormat, ShowsHostileOrMismatchedFormatsLiterally)
     };
     for (const Case& c : cases)
     {
+        LogCapture log;
         bool formatted = true;
         EXPECT_EQ(FormatCase(c.format, c.args, &formatted), c.format) << c.format;
         EXPECT_FALSE(formatted) << c.format;
+        EXPECT_EQ(log.Count("FormatChecked: format <"), 1u) << c.format;
     }
 }
 

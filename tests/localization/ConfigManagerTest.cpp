@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "../common/LogCapture.h"
 #include "ConfigManager.h"
 #include "ScratchModule.h"
 
@@ -296,7 +297,9 @@ TEST_F(ConfigManagerTest, StoredValuesOfAnotherSizeOrType)
     std::vector<unsigned char> shorter(700, 0xAB);
     SetRawValue("Short", REG_BINARY, shorter.data(), static_cast<DWORD>(shorter.size()));
     ScanSettings record = base;
+    LogCapture log;
     EXPECT_TRUE(ConfigManager::Load("Short", &record, nullptr));
+    EXPECT_EQ(log.Count("ConfigManager::Load: favorite <Short> holds 700 bytes instead of 738"), 1u);
     const auto* bytes = reinterpret_cast<const unsigned char*>(&record);
     const auto* original = reinterpret_cast<const unsigned char*>(&base);
     EXPECT_EQ(std::vector<unsigned char>(bytes, bytes + 700), shorter) << "the stored bytes over the record";
@@ -306,6 +309,7 @@ TEST_F(ConfigManagerTest, StoredValuesOfAnotherSizeOrType)
     SetRawValue("Long", REG_BINARY, longer.data(), static_cast<DWORD>(longer.size()));
     record = base;
     EXPECT_FALSE(ConfigManager::Load("Long", &record, nullptr));
+    EXPECT_EQ(log.Count("ConfigManager::Load: favorite <Long> is missing or is no record"), 1u);
     EXPECT_EQ(std::memcmp(&record, &base, sizeof(ScanSettings)), 0) << "a value that does not fit changes nothing";
 
     SetRawValue("Text", REG_SZ, "not a record", 13);

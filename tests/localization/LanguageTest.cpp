@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "../common/LogCapture.h"
 #include "LocalizationFiles.h"
 #include "ScratchModule.h"
 #include "TestRegistry.h"
@@ -82,7 +83,12 @@ TEST_F(StoredLanguageTest, UnusableStoredValuesAreReplacedByTheDerivedCode)
         scratch::DeleteProductKeys();
         RegSetKeyValueA(HKEY_CURRENT_USER, key.c_str(), "TwCntCode", c.type, c.data.data(),
                         static_cast<DWORD>(c.data.size()));
+        LogCapture log;
         EXPECT_STREQ(GetLanguageCode(), "EN") << c.what;
+        // Only a text that reads but names no code is worth a line of its own; the
+        // storage reports values of the wrong type or size.
+        const bool readable = c.type == REG_SZ && c.data.size() > 1 && c.data.size() <= kLanguageCodeSize;
+        EXPECT_EQ(log.Count("GetLanguageCode: stored language code"), readable ? 1u : 0u) << c.what;
         EXPECT_EQ(StoredLanguageCode(HKEY_CURRENT_USER), "EN") << c.what;
     }
     // A machine value that names a path is not taken either.

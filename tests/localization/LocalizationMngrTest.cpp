@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "../common/LogCapture.h"
 #include "LocalizationMngr.h"
 #include "ScratchModule.h"
 #include "TestRegistry.h"
@@ -133,7 +134,12 @@ TEST_F(TextServiceTest, SelfReferenceAndCyclesEndAtTheDepthLimit)
         {"$word", "ok"},
     };
     for (const Case& c : cases)
+    {
+        LogCapture log;
         EXPECT_EQ(Str(m_service.parseString(c.text)), c.expected) << c.text;
+        const size_t lines = std::string(c.text) == "$word" ? 0u : 1u;
+        EXPECT_EQ(log.Count("CLocalizationMngr::parseString: variables nested deeper"), lines) << c.text;
+    }
 }
 
 TEST_F(TextServiceTest, BranchingSelfReferenceStaysBounded)
@@ -155,9 +161,12 @@ TEST_F(TextServiceTest, LongTextsAreCutOnlyWhenExpanded)
 {
     Load("", "[Version]\r\nv=value\r\n");
     const std::string plain(3000, 'p');
+    LogCapture log;
     EXPECT_EQ(Str(m_service.parseString(plain.c_str())), plain);
+    EXPECT_EQ(log.Count("not enough buffer length"), 0u);
     const std::string withVariable = "$v " + plain;
     const std::string expanded = Str(m_service.parseString(withVariable.c_str()));
+    EXPECT_EQ(log.Count("CLocalizationMngr::parseString: not enough buffer length for parsed string saving"), 1u);
     EXPECT_EQ(expanded.size(), static_cast<size_t>(CLocalizationMngr::kExpandedTextLimit));
     EXPECT_EQ(expanded, ("value " + plain).substr(0, CLocalizationMngr::kExpandedTextLimit));
 }

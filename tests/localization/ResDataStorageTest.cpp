@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "../common/LogCapture.h"
 #include "ResDataStorage.h"
 #include "ScratchModule.h"
 
@@ -103,7 +104,9 @@ TEST_F(ResDataStorageTest, PathTooLongIsRefusedNotCut)
     const std::string tooLong = m_path + std::string(kResDataPathLimit + 1 - m_path.size(), 'x');
     ASSERT_EQ(tooLong.size(), static_cast<size_t>(kResDataPathLimit) + 1);
     Write("[S]\r\nk=v\r\n");
+    LogCapture log;
     CIniDataStorage storage(tooLong.c_str());
+    EXPECT_EQ(log.Count("CResDataStorage::CResDataStorage: path of 260 characters is too long"), 1u);
     EXPECT_STREQ(storage.GetPath(), "");
     EXPECT_TRUE(std::string(storage.GetString("S", "k")).empty());
     EXPECT_FALSE(storage.WriteString("S", "k", "changed"));

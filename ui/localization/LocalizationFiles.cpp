@@ -33,8 +33,6 @@ constexpr ProductFile kProductFiles[] = {
 // are taken: anything else in the registry could point the module at another folder.
 bool IsAcceptableCode(const char* code)
 {
-    if (code[0] == '\0')
-        return false;
     for (const char* p = code; *p != '\0'; ++p)
     {
         const bool letter = (*p >= 'A' && *p <= 'Z') || (*p >= 'a' && *p <= 'z');
@@ -53,6 +51,8 @@ bool ReadStoredCode(unsigned root, const char* keyPath, char* code)
     if (!storage.GetString(kLanguageCodeValue, value, sizeof(value)))
         return false;
     value[sizeof(value) - 1] = '\0';
+    if (value[0] == '\0')
+        return false; // an empty code counts as none
     if (!IsAcceptableCode(value))
     {
         UILog()->Print("GetLanguageCode: stored language code <%s> is not usable, ignored", value);
