@@ -34,6 +34,47 @@ TEST(ActivationScopeTest, VersionSixControlsOnlyWhileActive)
     EXPECT_FALSE(MakesVersion6Buttons());
 }
 
+class CountingEdit : public CWindowImpl<CountingEdit, CEdit> {
+public:
+    BEGIN_MSG_MAP_EX(CountingEdit)
+        MESSAGE_HANDLER(WM_SETTEXT, OnSetText)
+    END_MSG_MAP()
+    LRESULT OnSetText(UINT, WPARAM, LPARAM, BOOL& bHandled)
+    {
+        ++texts;
+        bHandled = FALSE;
+        return 0;
+    }
+    int texts = 0;
+};
+
+// The module's own controls are version 6 ones, whose procedures are Unicode.
+TEST(ActivationScopeTest, VersionSixControlsSubclassAndGiveBackTheirProcedure)
+{
+    wtl::ModuleActivationScope scope;
+    ASSERT_TRUE(scope.IsActive());
+    CWindow host;
+    ASSERT_TRUE(host.Create("STATIC", nullptr, nullptr, "host", WS_POPUP));
+    RECT rect = {0, 0, 100, 20};
+    CWindow edit;
+    ASSERT_TRUE(edit.Create("EDIT", host, &rect, "", WS_CHILD, 0, 1));
+    ASSERT_TRUE(::IsWindowUnicode(edit));
+    LONG_PTR original = ::GetWindowLongPtrW(edit, GWLP_WNDPROC);
+
+    CountingEdit spy;
+    ASSERT_TRUE(spy.SubclassWindow(edit));
+    edit.SetWindowText("caf\xe9");
+    EXPECT_EQ(spy.texts, 1);
+    char text[16] = {};
+    edit.GetWindowText(text, sizeof text);
+    EXPECT_STREQ(text, "caf\xe9") << "ANSI text passes our procedure into the Unicode one unchanged";
+
+    EXPECT_EQ(spy.UnsubclassWindow(), edit.m_hWnd);
+    EXPECT_EQ(::GetWindowLongPtrW(edit, GWLP_WNDPROC), original);
+    EXPECT_TRUE(::IsWindowUnicode(edit)) << "the control is the Unicode one it was";
+    host.DestroyWindow();
+}
+
 TEST(ActivationScopeTest, ModuleWithoutManifestActivatesNothing)
 {
     CAppModule module;
