@@ -133,15 +133,6 @@ void CopyDataFile(const char* file, const char* as)
     SetFileAttributesA(target.c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
-void CopyFixture(const char* file, const char* as)
-{
-    const std::string source = EnvironmentPath("LUMBRA_TEST_DATA") + "\\localization\\fixtures\\" + file;
-    const std::string target = PathOf(as != nullptr ? as : file);
-    if (!CopyFileA(source.c_str(), target.c_str(), FALSE))
-        ADD_FAILURE() << "cannot copy fixture " << file;
-    SetFileAttributesA(target.c_str(), FILE_ATTRIBUTE_NORMAL);
-}
-
 std::string ProductKey()
 {
     return std::string("Software\\Qorvix\\") + kProductName;

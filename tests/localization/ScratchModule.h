@@ -24,8 +24,6 @@ std::string ReadFile(const char* file);
 void RemoveFile(const char* file);
 // Copies a shipped data file (the source tree's data folder) into the scratch folder.
 void CopyDataFile(const char* file, const char* as = nullptr);
-// Copies a test fixture (tests/localization/fixtures) into the scratch folder.
-void CopyFixture(const char* file, const char* as = nullptr);
 // Path of a shipped data file in the source tree (read only).
 std::string SourceDataPath(const char* file);
 

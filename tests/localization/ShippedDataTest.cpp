@@ -113,22 +113,22 @@ TEST_F(ShippedDataTest, FormatTextsTakeWhatTheirCallersPass)
     for (const char* code : {"EN", "GR"})
     {
         LoadForLanguage(code);
-        CLocalizationMngr& texts_ = GetLocalizationMngr();
+        CLocalizationMngr& service = GetLocalizationMngr();
         const EnumMap* messages = GetStringIdentifierMap();
         for (const EnumMapEntry* e = messages->entries; !EnumMap::IsEnd(e); ++e)
         {
-            const CString message = texts_.GetEnumString(messages, e->id);
+            const CString message = service.GetEnumString(messages, e->id);
             EXPECT_TRUE(IsFormatCompatible(message, number, 1, ArgumentUse::Leading)) << code << " " << e->key << ": " << message;
         }
         for (const Summary& s : summaries)
         {
-            const CString line = texts_.GetEnumString(GetSummaryFieldsMap(), s.line);
+            const CString line = service.GetEnumString(GetSummaryFieldsMap(), s.line);
             EXPECT_TRUE(IsFormatCompatible(line, texts, s.strings)) << code << " " << line;
         }
-        EXPECT_TRUE(IsFormatCompatible(texts_.GetString("Progress Dialog", "Format"), number, 1)) << code;
-        EXPECT_TRUE(IsFormatCompatible(texts_.GetString("About TWAIN Dialog", "Driver Version Static"), text, 1)) << code;
-        EXPECT_TRUE(IsFormatCompatible(texts_.GetString("About TWAIN Dialog", "Driver Copyright Static"), text, 1)) << code;
-        EXPECT_EQ(std::string(texts_.GetString("Common", "MirrorLayout")), "0") << code;
+        EXPECT_TRUE(IsFormatCompatible(service.GetString("Progress Dialog", "Format"), number, 1)) << code;
+        EXPECT_TRUE(IsFormatCompatible(service.GetString("About TWAIN Dialog", "Driver Version Static"), text, 1)) << code;
+        EXPECT_TRUE(IsFormatCompatible(service.GetString("About TWAIN Dialog", "Driver Copyright Static"), text, 1)) << code;
+        EXPECT_EQ(std::string(service.GetString("Common", "MirrorLayout")), "0") << code;
         GetLocalizationMngr().Clear();
     }
 }

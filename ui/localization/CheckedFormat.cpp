@@ -136,42 +136,42 @@ bool WalkFormat(const char* format, Literal literal, Convert conversion)
 }
 
 // printf reads exactly the type its length modifier names, so hand it that type.
-int FormatInteger(char* out, size_t room, const char* spec, const Conversion& c, long long value)
+int FormatInteger(char* out, size_t room, const char* conversion, const Conversion& c, long long value)
 {
     const bool isSigned = c.type == 'd' || c.type == 'i' || c.type == 'c';
     switch (c.lengthModifier)
     {
     case Length::LongLong:
-        return isSigned ? std::snprintf(out, room, spec, value)
-                        : std::snprintf(out, room, spec, static_cast<unsigned long long>(value));
+        return isSigned ? std::snprintf(out, room, conversion, value)
+                        : std::snprintf(out, room, conversion, static_cast<unsigned long long>(value));
     case Length::Long:
-        return isSigned ? std::snprintf(out, room, spec, static_cast<long>(value))
-                        : std::snprintf(out, room, spec, static_cast<unsigned long>(value));
+        return isSigned ? std::snprintf(out, room, conversion, static_cast<long>(value))
+                        : std::snprintf(out, room, conversion, static_cast<unsigned long>(value));
     default:
-        return isSigned ? std::snprintf(out, room, spec, static_cast<int>(value))
-                        : std::snprintf(out, room, spec, static_cast<unsigned>(value));
+        return isSigned ? std::snprintf(out, room, conversion, static_cast<int>(value))
+                        : std::snprintf(out, room, conversion, static_cast<unsigned>(value));
     }
 }
 
 // Formats one checked conversion straight into the rest of the text.
 void AppendConversion(BoundedText& text, const Conversion& c, const FormatArg& arg)
 {
-    char spec[kMaxConversionText];
-    std::memcpy(spec, c.start, c.length);
-    spec[c.length] = '\0';
+    char conversion[kMaxConversionText];
+    std::memcpy(conversion, c.start, c.length);
+    conversion[c.length] = '\0';
     char* out = text.End();
     const size_t room = text.Room();
     int written = 0;
     switch (c.takes)
     {
     case FormatArg::Kind::Integer:
-        written = FormatInteger(out, room, spec, c, arg.integer());
+        written = FormatInteger(out, room, conversion, c, arg.integer());
         break;
     case FormatArg::Kind::Double:
-        written = std::snprintf(out, room, spec, arg.floating());
+        written = std::snprintf(out, room, conversion, arg.floating());
         break;
     case FormatArg::Kind::String:
-        written = std::snprintf(out, room, spec, arg.string() != nullptr ? arg.string() : "");
+        written = std::snprintf(out, room, conversion, arg.string() != nullptr ? arg.string() : "");
         break;
     }
     if (written >= 0 && static_cast<size_t>(written) < room)
