@@ -219,4 +219,77 @@ TEST_F(MessageMapTest, AlternateMapIsOnlyReachedThroughItsChain)
     EXPECT_FALSE(inner.ProcessWindowMessage(m_window, kHandledDeep, 0, 0, result, 9)) << "unknown map id";
 }
 
+// Mix-ins in the form the dialogs use them: templates on the window class,
+// each level a base of the next, each chaining to the one below.
+constexpr UINT kLevelMessage = WM_APP + 40;
+
+template <class T>
+class LevelOne : public CMessageMap {
+public:
+    BEGIN_MSG_MAP_EX(LevelOne)
+        MESSAGE_HANDLER(kLevelMessage, OnLevel)
+    END_MSG_MAP()
+    LRESULT OnLevel(UINT, WPARAM wParam, LPARAM, BOOL&)
+    {
+        T* window = static_cast<T*>(this);
+        window->m_log.push_back("one");
+        return static_cast<LRESULT>(::GetWindowTextLengthA(window->m_hWnd)) + static_cast<LRESULT>(wParam);
+    }
+};
+
+template <class T>
+class LevelTwo : public LevelOne<T> {
+public:
+    BEGIN_MSG_MAP_EX(LevelTwo)
+        MESSAGE_HANDLER(kLevelMessage, OnLevel)
+        CHAIN_MSG_MAP(LevelOne<T>)
+    END_MSG_MAP()
+    // Passes the message on with its own flag; the others keep theirs.
+    LRESULT OnLevel(UINT, WPARAM, LPARAM, BOOL&)
+    {
+        T* window = static_cast<T*>(this);
+        window->m_log.push_back("two passes");
+        BOOL windowBefore = window->IsMsgHandled();
+        BOOL oneBefore = LevelOne<T>::IsMsgHandled();
+        SetMsgHandled(FALSE);
+        othersUntouched = window->IsMsgHandled() == windowBefore && LevelOne<T>::IsMsgHandled() == oneBefore;
+        ownCleared = !IsMsgHandled();
+        return 0;
+    }
+    bool othersUntouched = false;
+    bool ownCleared = false;
+};
+
+class LevelWindow : public CWindowImpl<LevelWindow, CWindow, CWinTraits<WS_POPUP>>, public LevelTwo<LevelWindow> {
+public:
+    BEGIN_MSG_MAP_EX(LevelWindow)
+        MESSAGE_HANDLER(kLevelMessage, OnLevel)
+        CHAIN_MSG_MAP(LevelTwo<LevelWindow>)
+    END_MSG_MAP()
+    LRESULT OnLevel(UINT, WPARAM wParam, LPARAM, BOOL& bHandled)
+    {
+        m_log.push_back("window");
+        bHandled = wParam == 0;
+        return 1000;
+    }
+    Log m_log;
+};
+
+TEST(MixinLevelsTest, EachLevelHasItsFlagAndReachesTheWindow)
+{
+    LevelWindow window;
+    ASSERT_NE(window.Create(nullptr, nullptr, "abc"), nullptr);
+    EXPECT_EQ(window.SendMessage(kLevelMessage, 0), 1000) << "the window's own entry handles";
+    EXPECT_EQ(window.m_log, (Log{"window"}));
+
+    window.m_log.clear();
+    EXPECT_EQ(window.SendMessage(kLevelMessage, 5), 3 + 5) << "passed down to the lowest level";
+    EXPECT_EQ(window.m_log, (Log{"window", "two passes", "one"}));
+    EXPECT_TRUE(window.ownCleared);
+    EXPECT_TRUE(window.othersUntouched) << "clearing level two's flag left the window's and level one's alone";
+    EXPECT_TRUE(window.IsMsgHandled());
+    EXPECT_TRUE(window.LevelTwo<LevelWindow>::IsMsgHandled());
+    window.DestroyWindow();
+}
+
 } // namespace
