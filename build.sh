@@ -15,7 +15,7 @@ need_packages() {
     command -v x86_64-w64-mingw32-g++-posix >/dev/null || missing+=(mingw-w64)
     command -v cmake >/dev/null || missing+=(cmake)
     [ -f /usr/src/googletest/CMakeLists.txt ] || missing+=(googletest)
-    if [ "$cmd" = test ] || [ "$cmd" = demo ]; then
+    if [ "$cmd" = test ] || [ "$cmd" = demo ] || [ "$cmd" = bench ]; then
         command -v wine >/dev/null || missing+=(wine)
         command -v wine64 >/dev/null || [ -x /usr/lib/wine/wine64 ] || missing+=(wine64)
         command -v Xvfb >/dev/null || missing+=(xvfb)
@@ -86,7 +86,14 @@ test)
     ctest --output-on-failure -j"$(nproc)" "$@"
     ;;
 bench)
+    # The image library's core natively against OpenCV, then the module's preview
+    # rebuild under Wine against the library's chain alone (the module is Windows code).
     "$here/platform/vireo2/bench/run.sh" "$build-native" "$@"
+    configure_and_build
+    cmake --build "$build" --target bench_pipeline -j"$(nproc)"
+    trap stop_desktop EXIT
+    start_desktop
+    wine "$build/bin/bench_pipeline.exe" </dev/null
     ;;
 *)
     echo "usage: ./build.sh [build|test|bench] [ctest arguments]" >&2

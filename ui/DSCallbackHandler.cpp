@@ -30,7 +30,7 @@ bool CDSCallbackHandler::Ask(uint32_t id, void** data, uint32_t* size)
     return callback->GetParameter(id, data, size);
 }
 
-bool CDSCallbackHandler::GetByte(uint32_t id, bool* out)
+template <class T> bool CDSCallbackHandler::GetValue(uint32_t id, T* out)
 {
     if (out == nullptr)
         return false;
@@ -38,19 +38,16 @@ bool CDSCallbackHandler::GetByte(uint32_t id, bool* out)
     uint32_t size;
     const bool answered = Ask(id, &data, &size);
     if (data != nullptr && size >= 1)
-        *out = *static_cast<const uint8_t*>(data) != 0;
+        memcpy(out, data, sizeof(T));
     return answered;
 }
 
-bool CDSCallbackHandler::GetU32(uint32_t id, uint32_t* out)
+bool CDSCallbackHandler::GetByte(uint32_t id, bool* out)
 {
-    if (out == nullptr)
-        return false;
-    void* data;
-    uint32_t size;
-    const bool answered = Ask(id, &data, &size);
-    if (data != nullptr && size >= 1)
-        memcpy(out, data, sizeof(*out));
+    uint8_t value = out != nullptr && *out ? 1 : 0;
+    const bool answered = GetValue(id, out != nullptr ? &value : nullptr);
+    if (out != nullptr)
+        *out = value != 0;
     return answered;
 }
 
@@ -190,8 +187,8 @@ bool CDSCallbackHandler::IsStartFromScannerOffered(bool* out) { return GetByte(p
 bool CDSCallbackHandler::IsAutoStartFirstPageOffered(bool* out) { return GetByte(ptAutoStartFirstPage, out); }
 bool CDSCallbackHandler::GetBrightnessMapping(bool* out) { return GetByte(ptBrightnessMapping, out); }
 bool CDSCallbackHandler::IsPrescanFromAdfAllowed(bool* out) { return GetByte(ptPrescanFromAdf, out); }
-bool CDSCallbackHandler::GetExpcorrParam1(uint32_t* out) { return GetU32(ptExpcorrParam1, out); }
-bool CDSCallbackHandler::GetExpcorrParam2(uint32_t* out) { return GetU32(ptExpcorrParam2, out); }
+bool CDSCallbackHandler::GetExpcorrParam1(uint32_t* out) { return GetValue(ptExpcorrParam1, out); }
+bool CDSCallbackHandler::GetExpcorrParam2(uint32_t* out) { return GetValue(ptExpcorrParam2, out); }
 bool CDSCallbackHandler::GetDeviceName(CString* out) { return GetText(ptDeviceName, out); }
 bool CDSCallbackHandler::GetPortConfiguratorName(CString* out) { return GetText(ptPortConfiguratorName, out); }
 bool CDSCallbackHandler::GetPortName(CString* out) { return GetText(ptPortName, out); }

@@ -63,8 +63,9 @@ public:
 
 private:
     static bool Ask(uint32_t id, void** data, uint32_t* size);
+    // A number answer: read only when the host gave data of at least one entry.
+    template <class T> static bool GetValue(uint32_t id, T* out);
     static bool GetByte(uint32_t id, bool* out);
-    static bool GetU32(uint32_t id, uint32_t* out);
     static bool GetText(uint32_t id, CString* out);
     static bool GetChars32(uint32_t id, char out[33]);
     // Pointer answers (lists, the profile object) with their count; no data counts 0.

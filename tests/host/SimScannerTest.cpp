@@ -4,6 +4,7 @@
 #include <fstream>
 #include <string>
 
+#include "../common/BmpFile.h"
 #include "SimScanner.h"
 
 namespace
@@ -21,37 +22,14 @@ std::string TempFile(const char* name)
     return std::string(folder) + name + std::to_string(GetCurrentProcessId());
 }
 
-// A small 24-bit bottom-up BMP: left half red, right half blue, top row green.
+// A small BMP: left half red, right half blue, top row green.
 void WriteBmp(const std::string& path, int width, int height)
 {
-    const int stride = (width * 3 + 3) & ~3;
-    BITMAPFILEHEADER file = {};
-    BITMAPINFOHEADER info = {};
-    file.bfType = 0x4D42;
-    file.bfOffBits = sizeof(file) + sizeof(info);
-    file.bfSize = file.bfOffBits + stride * height;
-    info.biSize = sizeof(info);
-    info.biWidth = width;
-    info.biHeight = height;
-    info.biPlanes = 1;
-    info.biBitCount = 24;
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(&file), sizeof(file));
-    out.write(reinterpret_cast<const char*>(&info), sizeof(info));
-    for (int row = height - 1; row >= 0; --row)
-    {
-        std::string line(stride, '\0');
-        for (int x = 0; x < width; ++x)
-        {
-            uint8_t b = x < width / 2 ? 0 : 255, g = 0, r = x < width / 2 ? 255 : 0;
-            if (row == 0)
-                b = 0, g = 255, r = 0;
-            line[x * 3] = static_cast<char>(b);
-            line[x * 3 + 1] = static_cast<char>(g);
-            line[x * 3 + 2] = static_cast<char>(r);
-        }
-        out.write(line.data(), stride);
-    }
+    WriteBmp24(path, width, height, [width](int x, int y, uint8_t rgb[3]) {
+        rgb[0] = y == 0 ? 0 : x < width / 2 ? 255 : 0;
+        rgb[1] = y == 0 ? 255 : 0;
+        rgb[2] = y == 0 ? 0 : x < width / 2 ? 0 : 255;
+    });
 }
 
 TEST(SimScanner, LoadsTheShippedDeviceProfile)

@@ -117,3 +117,87 @@ TEST_F(Module, UnloadsCompletelyAndLoadsAgain)
     }
 }
 } // namespace
+
+namespace
+{
+// A folder with the two DLLs and the data a data source ships beside them, for one test.
+class ScratchInstall
+{
+public:
+    ScratchInstall()
+    {
+        char temp[MAX_PATH] = {};
+        GetTempPathA(MAX_PATH, temp);
+        m_folder = std::string(temp) + "lumbra-module-" + std::to_string(GetCurrentProcessId());
+        CreateDirectoryA(m_folder.c_str(), nullptr);
+        char bin[MAX_PATH] = {};
+        GetModuleFileNameA(nullptr, bin, MAX_PATH);
+        std::string binFolder(bin);
+        binFolder.resize(binFolder.find_last_of('\\'));
+        for (const char* name : {"LUMBRA2.DLL", "VIREO2.dll"})
+            CopyFileA((binFolder + "\\" + name).c_str(), Path(name).c_str(), FALSE);
+    }
+    ~ScratchInstall()
+    {
+        for (const char* name : {"LUMBRA2.DLL", "VIREO2.dll", "LUMBRA.DAT", "LUMBRA.VER", "Defaults.ini"})
+            DeleteFileA(Path(name).c_str());
+        RemoveDirectoryA(m_folder.c_str());
+    }
+    std::string Path(const char* name) const { return m_folder + "\\" + name; }
+    void Write(const char* name, const std::string& text) const
+    {
+        HANDLE file = CreateFileA(Path(name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        DWORD written = 0;
+        WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+        CloseHandle(file);
+    }
+
+private:
+    std::string m_folder;
+};
+
+std::vector<std::string> SectionNames(const std::string& path)
+{
+    std::vector<char> buffer(65536, '\0');
+    GetPrivateProfileSectionNamesA(buffer.data(), static_cast<DWORD>(buffer.size()), path.c_str());
+    std::vector<std::string> names;
+    for (const char* p = buffer.data(); *p != '\0'; p += strlen(p) + 1)
+        names.emplace_back(p);
+    return names;
+}
+
+TEST(ModuleAttach, LoadsItsLanguageDataAndRegistersTheMaps)
+{
+    const char product[] = "LUMBRA2 module attach tests";
+    const std::string key = std::string("Software\\Qorvix\\") + product;
+    RegDeleteTreeA(HKEY_CURRENT_USER, key.c_str());
+    {
+        ScratchInstall install;
+        install.Write("Defaults.ini", std::string("[PlugNPlay]\r\nFullProductName=") + product + "\r\n");
+        install.Write("LUMBRA.VER", "[Version]\r\nProduct=Test\r\n");
+        install.Write("LUMBRA.DAT", "[ColorMode]\r\nTrue Color, RGB=Echtfarben\r\n");
+
+        HMODULE dll = LoadLibraryA(install.Path("LUMBRA2.DLL").c_str());
+        ASSERT_NE(dll, nullptr) << GetLastError();
+        const std::vector<std::string> sections = SectionNames(install.Path("LUMBRA.DAT"));
+        for (const char* map : {"Resolution", "ColorMode", "Paper", "Rotate", "SummaryFields", "Unit", "SizeUnit",
+                                "SummaryColorMode", "SummaryResolution", "RenderingIntent", "ColorChannel",
+                                "DocSourceFlag", "StringIdentifier", "TransparencyType"})
+            EXPECT_NE(std::find(sections.begin(), sections.end(), map), sections.end()) << map;
+        // A text that is there stays; a missing one is added with its key as text.
+        char text[64] = {};
+        GetPrivateProfileStringA("ColorMode", "True Color, RGB", "", text, sizeof(text), install.Path("LUMBRA.DAT").c_str());
+        EXPECT_STREQ(text, "Echtfarben");
+        GetPrivateProfileStringA("TransparencyType", "Auto", "", text, sizeof(text), install.Path("LUMBRA.DAT").c_str());
+        EXPECT_STREQ(text, "Auto");
+        // The language was chosen and remembered under the product's key.
+        char code[16] = {};
+        DWORD size = sizeof(code);
+        EXPECT_EQ(RegGetValueA(HKEY_CURRENT_USER, key.c_str(), "TwCntCode", RRF_RT_REG_SZ, nullptr, code, &size),
+                  ERROR_SUCCESS);
+        EXPECT_EQ(strlen(code), 2u);
+        EXPECT_TRUE(FreeLibrary(dll));
+    }
+    RegDeleteTreeA(HKEY_CURRENT_USER, key.c_str());
+}
+} // namespace

@@ -3,6 +3,7 @@
 #include "BitmapHandler.h"
 #include "RawDIB.h"
 #include "VIREO2.h"
+#include "../common/BmpFile.h"
 #include "../common/LogCapture.h"
 
 #include <cstdio>
@@ -261,38 +262,17 @@ TEST_F(BitmapHandlerTest, UpdateRebuildsThePictureFromTheStore)
               1u);
 }
 
-// A 24-bit bottom-up BMP file whose pixel (x, y) is {r = x, g = y, b = 200}.
+// A 24-bit BMP file in the temporary folder whose pixel (x, y) is {r = x, g = y, b = 200}.
 std::string WriteBmp(const char* name, int width, int height)
 {
     char folder[MAX_PATH];
     GetTempPathA(MAX_PATH, folder);
     const std::string path = std::string(folder) + name;
-    const int stride = (width * 3 + 3) & ~3;
-    BITMAPFILEHEADER file{};
-    BITMAPINFOHEADER info{};
-    file.bfType = 0x4D42;
-    file.bfOffBits = sizeof(file) + sizeof(info);
-    file.bfSize = file.bfOffBits + stride * height;
-    info.biSize = sizeof(info);
-    info.biWidth = width;
-    info.biHeight = height;
-    info.biPlanes = 1;
-    info.biBitCount = 24;
-    FILE* f = fopen(path.c_str(), "wb");
-    fwrite(&file, sizeof(file), 1, f);
-    fwrite(&info, sizeof(info), 1, f);
-    std::vector<uint8_t> row(stride, 0);
-    for (int y = height - 1; y >= 0; --y)
-    {
-        for (int x = 0; x < width; ++x)
-        {
-            row[x * 3] = 200; // blue first in the file
-            row[x * 3 + 1] = uint8_t(y);
-            row[x * 3 + 2] = uint8_t(x);
-        }
-        fwrite(row.data(), stride, 1, f);
-    }
-    fclose(f);
+    WriteBmp24(path, width, height, [](int x, int y, uint8_t rgb[3]) {
+        rgb[0] = uint8_t(x);
+        rgb[1] = uint8_t(y);
+        rgb[2] = 200;
+    });
     return path;
 }
 
