@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "../common/IniLists.h"
 #include "../common/LogCapture.h"
 #include "LocalizationMngr.h"
 #include "ScratchModule.h"
@@ -14,27 +15,6 @@ namespace
 std::string Str(const CString& text)
 {
     return std::string(text.GetString());
-}
-
-// The lines of one section of an INI file, as the profile functions list them.
-std::vector<std::string> SectionLines(const std::string& path, const char* section)
-{
-    std::vector<char> buffer(65536, '\0');
-    GetPrivateProfileSectionA(section, buffer.data(), static_cast<DWORD>(buffer.size()), path.c_str());
-    std::vector<std::string> lines;
-    for (const char* p = buffer.data(); *p != '\0'; p += strlen(p) + 1)
-        lines.emplace_back(p);
-    return lines;
-}
-
-std::vector<std::string> SectionNames(const std::string& path)
-{
-    std::vector<char> buffer(65536, '\0');
-    GetPrivateProfileSectionNamesA(buffer.data(), static_cast<DWORD>(buffer.size()), path.c_str());
-    std::vector<std::string> names;
-    for (const char* p = buffer.data(); *p != '\0'; p += strlen(p) + 1)
-        names.emplace_back(p);
-    return names;
 }
 
 // A text service of its own on "texts.dat" and "vars.ver" in the scratch folder, with the
@@ -72,7 +52,7 @@ TEST_F(TextServiceTest, TextsByKeyWithTheKeyAsFallback)
     EXPECT_EQ(Str(m_service.GetStringOrKey("Main Dialog", "Empty", false)), "Empty");
     EXPECT_EQ(Str(m_service.GetStringOrKey("Main Dialog", nullptr, true)), "");
     // Nothing was registered so far.
-    EXPECT_EQ(SectionLines(Dat(), "Main Dialog"), (std::vector<std::string>{"Scan=Start scan", "Empty=", "Lines=one\\ntwo"}));
+    EXPECT_EQ(ini::SectionLines(Dat(), "Main Dialog"), (std::vector<std::string>{"Scan=Start scan", "Empty=", "Lines=one\\ntwo"}));
 }
 
 TEST_F(TextServiceTest, MissingKeyIsRegisteredAsItsOwnText)
@@ -80,7 +60,7 @@ TEST_F(TextServiceTest, MissingKeyIsRegisteredAsItsOwnText)
     Load("[Main Dialog]\r\nScan=Start scan\r\n", "");
     EXPECT_EQ(Str(m_service.GetStringOrKey("Main Dialog", "Prescan", true)), "Prescan");
     EXPECT_EQ(Str(m_service.GetStringOrKey("Main Dialog", "Scan", true)), "Start scan");
-    EXPECT_EQ(SectionLines(Dat(), "Main Dialog"), (std::vector<std::string>{"Scan=Start scan", "Prescan=Prescan"}));
+    EXPECT_EQ(ini::SectionLines(Dat(), "Main Dialog"), (std::vector<std::string>{"Scan=Start scan", "Prescan=Prescan"}));
     EXPECT_EQ(Str(m_service.GetString("Main Dialog", "Prescan")), "Prescan");
 }
 
@@ -181,7 +161,7 @@ TEST_F(TextServiceTest, EnumerationTexts)
     EXPECT_EQ(Str(m_service.GetEnumString(GetResolutionMap(), 1000)), "");
     EXPECT_EQ(Str(m_service.GetEnumString(nullptr, 3)), "");
     // A lookup does not register the key it fell back to.
-    EXPECT_EQ(SectionLines(Dat(), "Rotate"), (std::vector<std::string>{"90 CCW=Left"}));
+    EXPECT_EQ(ini::SectionLines(Dat(), "Rotate"), (std::vector<std::string>{"90 CCW=Left"}));
 }
 
 TEST_F(TextServiceTest, RegistrationWritesEveryMissingKeyInMapOrder)
@@ -200,17 +180,17 @@ TEST_F(TextServiceTest, RegistrationWritesEveryMissingKeyInMapOrder)
         std::vector<std::string> expectedLines;
         for (const EnumMapEntry* e = maps[i]->entries; !EnumMap::IsEnd(e); ++e)
             expectedLines.push_back(std::string(e->key) + "=" + e->key);
-        EXPECT_EQ(SectionLines(Dat(), maps[i]->name), expectedLines) << maps[i]->name;
+        EXPECT_EQ(ini::SectionLines(Dat(), maps[i]->name), expectedLines) << maps[i]->name;
     }
-    EXPECT_EQ(SectionNames(Dat()), expectedNames);
-    EXPECT_EQ(SectionLines(Dat(), "Resolution").front(), "75 dpi=75 dpi");
+    EXPECT_EQ(ini::SectionNames(Dat()), expectedNames);
+    EXPECT_EQ(ini::SectionLines(Dat(), "Resolution").front(), "75 dpi=75 dpi");
 }
 
 TEST_F(TextServiceTest, RegistrationKeepsTextsThatArePresent)
 {
     Load("[Rotate]\r\n90 CW=Right\r\n180=\r\n", "");
     m_service.AddVariableMap(GetRotateMap());
-    EXPECT_EQ(SectionLines(Dat(), "Rotate"),
+    EXPECT_EQ(ini::SectionLines(Dat(), "Rotate"),
               (std::vector<std::string>{"90 CW=Right", "180=180", "None=None", "90 CCW=90 CCW"}));
 }
 
@@ -265,7 +245,7 @@ TEST_F(LocalizedTextTest, MissingTextResolvesToTheKeyAndRegistersIt)
     LoadProcessService("[Preset favorites]\r\n");
     LocalizedText text("Last used settings", "Preset favorites");
     EXPECT_STREQ(text.c_str(), "Last used settings");
-    EXPECT_EQ(SectionLines(Dat(), "Preset favorites"), (std::vector<std::string>{"Last used settings=Last used settings"}));
+    EXPECT_EQ(ini::SectionLines(Dat(), "Preset favorites"), (std::vector<std::string>{"Last used settings=Last used settings"}));
 }
 
 TEST_F(LocalizedTextTest, EmptyKeyTriesAgainAndResourceNumbersAreEmpty)

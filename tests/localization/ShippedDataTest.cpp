@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "../common/IniLists.h"
+
 #include <set>
 #include <string>
 #include <vector>
@@ -17,27 +19,6 @@
 // copies in the scratch folder (the module writes into its language data).
 namespace
 {
-std::vector<std::string> ListOf(const std::vector<char>& buffer)
-{
-    std::vector<std::string> items;
-    for (const char* p = buffer.data(); *p != '\0'; p += strlen(p) + 1)
-        items.emplace_back(p);
-    return items;
-}
-
-std::vector<std::string> Sections(const std::string& path)
-{
-    std::vector<char> buffer(1 << 16, '\0');
-    GetPrivateProfileSectionNamesA(buffer.data(), static_cast<DWORD>(buffer.size()), path.c_str());
-    return ListOf(buffer);
-}
-
-std::vector<std::string> Keys(const std::string& path, const std::string& section)
-{
-    std::vector<char> buffer(1 << 16, '\0');
-    GetPrivateProfileStringA(section.c_str(), nullptr, "", buffer.data(), static_cast<DWORD>(buffer.size()), path.c_str());
-    return ListOf(buffer);
-}
 
 class ShippedDataTest : public ::testing::Test
 {
@@ -88,8 +69,8 @@ TEST_F(ShippedDataTest, EveryVariableIsDefinedAndEveryTextExpands)
     {
         const CLocalizationFiles files = LoadForLanguage(code);
         const std::string dat = files.Get(0).GetString();
-        for (const std::string& section : Sections(dat))
-            for (const std::string& key : Keys(dat, section))
+        for (const std::string& section : ini::SectionNames(dat))
+            for (const std::string& key : ini::Keys(dat, section))
             {
                 const std::string text = GetLocalizationMngr().GetString(section.c_str(), key.c_str()).GetString();
                 EXPECT_FALSE(text.empty()) << code << " [" << section << "] " << key;
@@ -156,14 +137,14 @@ TEST_F(ShippedDataTest, GermanDataHasNoKeyTheEnglishLacks)
 {
     const std::string english = scratch::PathOf("LUMBRA.DAT");
     const std::string german = scratch::PathOf("LUMBRAGR.DAT");
-    const std::vector<std::string> englishSections = Sections(english);
+    const std::vector<std::string> englishSections = ini::SectionNames(english);
     const std::set<std::string> known(englishSections.begin(), englishSections.end());
-    for (const std::string& section : Sections(german))
+    for (const std::string& section : ini::SectionNames(german))
     {
         ASSERT_TRUE(known.count(section)) << section;
-        const std::vector<std::string> englishKeys = Keys(english, section);
+        const std::vector<std::string> englishKeys = ini::Keys(english, section);
         const std::set<std::string> keys(englishKeys.begin(), englishKeys.end());
-        for (const std::string& key : Keys(german, section))
+        for (const std::string& key : ini::Keys(german, section))
             EXPECT_TRUE(keys.count(key)) << "[" << section << "] " << key;
     }
 }

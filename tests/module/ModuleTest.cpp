@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "../common/IniLists.h"
 #include "version.h"
 
 namespace
@@ -156,16 +157,6 @@ private:
     std::string m_folder;
 };
 
-std::vector<std::string> SectionNames(const std::string& path)
-{
-    std::vector<char> buffer(65536, '\0');
-    GetPrivateProfileSectionNamesA(buffer.data(), static_cast<DWORD>(buffer.size()), path.c_str());
-    std::vector<std::string> names;
-    for (const char* p = buffer.data(); *p != '\0'; p += strlen(p) + 1)
-        names.emplace_back(p);
-    return names;
-}
-
 TEST(ModuleAttach, LoadsItsLanguageDataAndRegistersTheMaps)
 {
     const char product[] = "LUMBRA2 module attach tests";
@@ -179,7 +170,7 @@ TEST(ModuleAttach, LoadsItsLanguageDataAndRegistersTheMaps)
 
         HMODULE dll = LoadLibraryA(install.Path("LUMBRA2.DLL").c_str());
         ASSERT_NE(dll, nullptr) << GetLastError();
-        const std::vector<std::string> sections = SectionNames(install.Path("LUMBRA.DAT"));
+        const std::vector<std::string> sections = ini::SectionNames(install.Path("LUMBRA.DAT"));
         for (const char* map : {"Resolution", "ColorMode", "Paper", "Rotate", "SummaryFields", "Unit", "SizeUnit",
                                 "SummaryColorMode", "SummaryResolution", "RenderingIntent", "ColorChannel",
                                 "DocSourceFlag", "StringIdentifier", "TransparencyType"})
