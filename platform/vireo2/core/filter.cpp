@@ -91,6 +91,32 @@ Kernel kernelFor(int32_t number, bool* known)
 namespace
 {
 
+bool symmetric(const std::vector<uint16_t>& t) { return std::equal(t.begin(), t.end(), t.rbegin()); }
+
+// A symmetric kernel of radius R in one pass over the row; half points at the centre
+// tap, half[j] is the weight of rows y - j and y + j.
+template <int R>
+void verticalSymmetric(const uint16_t* half, const uint8_t* const* rows, int y, size_t n, uint16_t* acc)
+{
+    uint16_t w[R + 1];
+    const uint8_t* __restrict up[R + 1];
+    const uint8_t* __restrict down[R + 1];
+    for (int j = 0; j <= R; ++j)
+    {
+        w[j] = half[j];
+        up[j] = rows[y - j];
+        down[j] = rows[y + j];
+    }
+    uint16_t* __restrict out = acc;
+    for (size_t i = 0; i < n; ++i)
+    {
+        uint16_t s = static_cast<uint16_t>(w[0] * up[0][i]);
+        for (int j = 1; j <= R; ++j)
+            s = static_cast<uint16_t>(s + w[j] * (up[j][i] + down[j][i]));
+        out[i] = s;
+    }
+}
+
 // Sum of the kernel's rows for one output row, per byte, in 16 bits (sum of taps at
 // most 256, so at most 65280).
 void verticalPass(const Kernel& k, const uint8_t* const* rows, int y, size_t n, uint16_t* acc)
@@ -115,6 +141,34 @@ void verticalPass(const Kernel& k, const uint8_t* const* rows, int y, size_t n, 
         const uint8_t* e = rows[y + 2];
         for (size_t i = 0; i < n; ++i)
             acc[i] = static_cast<uint16_t>(a[i] + e[i] + 4 * (b[i] + d[i]) + 6 * c[i]);
+        return;
+    }
+    if (symmetric(t))
+    {
+        switch (r)
+        {
+        case 1: return verticalSymmetric<1>(t.data() + r, rows, y, n, acc);
+        case 2: return verticalSymmetric<2>(t.data() + r, rows, y, n, acc);
+        case 3: return verticalSymmetric<3>(t.data() + r, rows, y, n, acc);
+        case 4: return verticalSymmetric<4>(t.data() + r, rows, y, n, acc);
+        default: break;
+        }
+        // Mirrored taps share one multiply: t[r + j] * (row y - j + row y + j).
+        const uint8_t* __restrict c = rows[y];
+        uint16_t* __restrict out = acc;
+        const uint16_t centre = t[r];
+        for (size_t i = 0; i < n; ++i)
+            out[i] = static_cast<uint16_t>(centre * c[i]);
+        for (int j = 1; j <= r; ++j)
+        {
+            const uint16_t w = t[r + j];
+            if (w == 0)
+                continue;
+            const uint8_t* __restrict a = rows[y - j];
+            const uint8_t* __restrict b = rows[y + j];
+            for (size_t i = 0; i < n; ++i)
+                out[i] = static_cast<uint16_t>(out[i] + w * (a[i] + b[i]));
+        }
         return;
     }
     const uint8_t* first = rows[y - r];
@@ -142,6 +196,57 @@ void padRow(uint16_t* acc, uint32_t width, uint32_t r)
         }
 }
 
+// The horizontal pass of the other kernels. The vertical sums are first brought back
+// to 0..255 (into v, margins of 3 r values), so the horizontal sums (taps at most
+// 256) also fit 16 bits; a fixed shift lets the compiler keep every step in 16-bit
+// lanes. Symmetric kernels of radius up to 4 take one sweep.
+template <int R, uint32_t FixedShift>
+void horizontalSums(const Kernel& k, const uint16_t* acc, ptrdiff_t n, uint8_t* out, uint16_t* scratch)
+{
+    const uint32_t shift = FixedShift ? FixedShift : k.shift;
+    const uint16_t round = static_cast<uint16_t>(1u << (shift - 1));
+    const auto& t = k.taps;
+    const int r = R ? R : static_cast<int>(k.radius());
+    uint16_t* __restrict v = scratch + 3 * r;
+    for (ptrdiff_t i = -3 * r; i < n + 3 * r; ++i)
+        v[i] = static_cast<uint16_t>(static_cast<uint16_t>(acc[i] + round) >> shift);
+    uint8_t* __restrict o = out;
+    if (R)
+    {
+        uint16_t w[R + 1];
+        for (int j = 0; j <= R; ++j)
+            w[j] = t[R + j];
+        for (ptrdiff_t i = 0; i < n; ++i)
+        {
+            uint16_t sum = static_cast<uint16_t>(round + w[0] * v[i]);
+            for (int j = 1; j <= R; ++j)
+                sum = static_cast<uint16_t>(sum + w[j] * (v[i - 3 * j] + v[i + 3 * j]));
+            o[i] = static_cast<uint8_t>(sum >> shift);
+        }
+        return;
+    }
+    uint16_t* __restrict sums = v + n + 3 * r;
+    std::fill(sums, sums + n, round);
+    for (int j = 0; j <= 2 * r; ++j)
+    {
+        const uint16_t w = t[j];
+        const uint16_t* __restrict s = v + 3 * (j - r);
+        for (ptrdiff_t i = 0; i < n; ++i)
+            sums[i] = static_cast<uint16_t>(sums[i] + w * s[i]);
+    }
+    for (ptrdiff_t i = 0; i < n; ++i)
+        o[i] = static_cast<uint8_t>(sums[i] >> shift);
+}
+
+template <int R>
+void horizontalSums(const Kernel& k, const uint16_t* acc, ptrdiff_t n, uint8_t* out, uint16_t* scratch)
+{
+    if (k.shift == 8)
+        horizontalSums<R, 8>(k, acc, n, out, scratch);
+    else
+        horizontalSums<R, 0>(k, acc, n, out, scratch);
+}
+
 // scratch: room for 2 n + 6 r values.
 void horizontalBlur(const Kernel& k, const uint16_t* acc, ptrdiff_t n, uint8_t* out, uint16_t* scratch)
 {
@@ -163,24 +268,14 @@ void horizontalBlur(const Kernel& k, const uint16_t* acc, ptrdiff_t n, uint8_t* 
         }
         return;
     }
-    // Any other kernel: the vertical sums are first brought back to 0..255, so the
-    // horizontal sums (taps at most 256) also fit 16 bits and the loops stay wide.
-    const int r = static_cast<int>(k.radius());
-    const uint16_t half = static_cast<uint16_t>(1u << (k.shift - 1));
-    uint16_t* v = scratch + 3 * r;
-    uint16_t* sums = v + n + 3 * r;
-    for (ptrdiff_t i = -3 * r; i < n + 3 * r; ++i)
-        v[i] = static_cast<uint16_t>((acc[i] + half) >> k.shift);
-    std::fill(sums, sums + n, half);
-    for (int j = 0; j <= 2 * r; ++j)
+    switch (symmetric(t) ? k.radius() : 0)
     {
-        const uint16_t w = t[j];
-        const uint16_t* s = v + 3 * (j - r);
-        for (ptrdiff_t i = 0; i < n; ++i)
-            sums[i] = static_cast<uint16_t>(sums[i] + w * s[i]);
+    case 1: return horizontalSums<1>(k, acc, n, out, scratch);
+    case 2: return horizontalSums<2>(k, acc, n, out, scratch);
+    case 3: return horizontalSums<3>(k, acc, n, out, scratch);
+    case 4: return horizontalSums<4>(k, acc, n, out, scratch);
+    default: return horizontalSums<0>(k, acc, n, out, scratch);
     }
-    for (ptrdiff_t i = 0; i < n; ++i)
-        out[i] = static_cast<uint8_t>(sums[i] >> k.shift);
 }
 
 // Unsharp mask over the 3x3 binomial blur: out = px + amount / 2 * (px - blur).
