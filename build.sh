@@ -19,10 +19,13 @@ need_packages() {
         command -v wine >/dev/null || missing+=(wine)
         command -v wine64 >/dev/null || [ -x /usr/lib/wine/wine64 ] || missing+=(wine64)
         command -v Xvfb >/dev/null || missing+=(xvfb)
+        # Wine's own dialog fonts: dialog units as on Windows.
+        ls /usr/share/wine/fonts/*.ttf >/dev/null 2>&1 || missing+=(fonts-wine)
         [ -d /usr/share/color/icc ] && ls /usr/share/color/icc/*.icc >/dev/null 2>&1 || missing+=(icc-profiles-free)
+        # The image library's core is also tested natively under the sanitizers.
+        command -v g++ >/dev/null || missing+=(g++)
     fi
     if [ "$cmd" = bench ]; then
-        command -v g++ >/dev/null || missing+=(g++)
         [ -f /usr/include/benchmark/benchmark.h ] || missing+=(libbenchmark-dev)
         [ -d /usr/include/opencv4 ] || missing+=(libopencv-dev)
     fi
@@ -33,7 +36,9 @@ need_packages() {
         local sudo=""
         [ "$(id -u)" -ne 0 ] && sudo=sudo
         $sudo apt-get update -qq
-        DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+        # With recommends: Wine's display driver loads the X extension and font libraries
+        # that wine only recommends.
+        DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}" >/dev/null
     fi
 }
 
