@@ -97,6 +97,50 @@ TEST_F(StoredLanguageTest, UnusableStoredValuesAreReplacedByTheDerivedCode)
     EXPECT_STREQ(GetLanguageCode(), "EN");
 }
 
+TEST_F(StoredLanguageTest, OnlyTwoAsciiLettersAreACode)
+{
+    struct Case
+    {
+        const char* stored;
+        const char* code; // the code taken; "EN" (derived) when the value is refused
+    };
+    // Each refused value is one of its own: a value is logged once per process.
+    const Case cases[] = {
+        {"GR", "GR"},  {"dt", "dt"},   {"G", "EN"},   {"GRE", "EN"},  {"G1", "EN"},   {"12", "EN"},
+        {"..", "EN"},  {"G.", "EN"},   {" G", "EN"},  {"\xC4\xD6", "EN"}, {"@[", "EN"}, {"`{", "EN"},
+    };
+    for (const Case& c : cases)
+    {
+        scratch::DeleteProductKeys();
+        SetStoredLanguageCode(HKEY_CURRENT_USER, c.stored);
+        LogCapture log;
+        EXPECT_STREQ(GetLanguageCode(), c.code) << c.stored;
+        const bool refused = std::string(c.code) != c.stored;
+        EXPECT_EQ(log.Count(std::string("GetLanguageCode: stored language code <") + c.stored + "> is not usable"),
+                  refused ? 1u : 0u)
+            << c.stored;
+        EXPECT_EQ(StoredLanguageCode(HKEY_CURRENT_USER), c.code) << "a refused value is replaced: " << c.stored;
+    }
+}
+
+TEST_F(StoredLanguageTest, ARefusedUserValueIsLoggedOnceWhileTheMachineCodeServes)
+{
+    SetStoredLanguageCode(HKEY_CURRENT_USER, "X9");
+    SetStoredLanguageCode(HKEY_LOCAL_MACHINE, "SP");
+    LogCapture log;
+    for (int call = 0; call < 3; ++call)
+        EXPECT_STREQ(GetLanguageCode(), "SP");
+    CLocalizationFiles files;
+    files.Init();
+    EXPECT_EQ(log.Count("GetLanguageCode: stored language code <X9> is not usable, ignored"), 1u);
+    EXPECT_EQ(StoredLanguageCode(HKEY_CURRENT_USER), "X9") << "the machine's code was found, nothing is derived";
+
+    // Another refused value is worth a line of its own.
+    SetStoredLanguageCode(HKEY_CURRENT_USER, "X8");
+    EXPECT_STREQ(GetLanguageCode(), "SP");
+    EXPECT_EQ(log.Count("GetLanguageCode: stored language code <X8> is not usable, ignored"), 1u);
+}
+
 // Runs only in the CTest entry that starts this program under a German locale (see
 // CMakeLists.txt): Wine takes a process's locale from LC_ALL when the process starts.
 TEST(GermanLocale, DISABLED_CodeIsDerivedAsGRAndStoredForTheUser)

@@ -29,18 +29,24 @@ constexpr ProductFile kProductFiles[] = {
     {CLocalizationFiles::kAboutBanner, "LUMBRAt.IPB", false},
 };
 
-// The code becomes part of a file name beside the module, so only letters and digits
-// are taken: anything else in the registry could point the module at another folder.
+// The code becomes part of a file name beside the module, so only two ASCII letters are
+// taken: anything else in the registry could point the module at another file or folder.
 bool IsAcceptableCode(const char* code)
 {
-    for (const char* p = code; *p != '\0'; ++p)
-    {
-        const bool letter = (*p >= 'A' && *p <= 'Z') || (*p >= 'a' && *p <= 'z');
-        const bool digit = *p >= '0' && *p <= '9';
-        if (!letter && !digit)
-            return false;
-    }
-    return true;
+    auto isLetter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+    return isLetter(code[0]) && isLetter(code[1]) && code[2] == '\0';
+}
+
+// Every call reads the registry again; a refused value is logged once, not at every call.
+void LogRefusedCode(unsigned root, const char* value)
+{
+    static unsigned loggedRoot = 0;
+    static char loggedValue[kLanguageCodeSize] = {};
+    if (loggedRoot == root && std::strcmp(loggedValue, value) == 0)
+        return;
+    loggedRoot = root;
+    lstrcpynA(loggedValue, value, sizeof(loggedValue));
+    UILog()->Print("GetLanguageCode: stored language code <%s> is not usable, ignored", value);
 }
 
 // Reads the code stored under `root`; false when it is missing, not a string, too long or unusable.
@@ -55,7 +61,7 @@ bool ReadStoredCode(unsigned root, const char* keyPath, char* code)
         return false; // an empty code counts as none
     if (!IsAcceptableCode(value))
     {
-        UILog()->Print("GetLanguageCode: stored language code <%s> is not usable, ignored", value);
+        LogRefusedCode(root, value);
         return false;
     }
     lstrcpynA(code, value, kLanguageCodeSize);

@@ -37,8 +37,9 @@ CLocalizationFiles& GetLocalizationFiles();
 
 // The two-letter language code: "TwCntCode" under the product key in HKEY_CURRENT_USER,
 // else in HKEY_LOCAL_MACHINE, else derived from the user's locale and stored in
-// HKEY_CURRENT_USER. Never null; empty when no code could be stored. The text lives in a
-// function-static buffer that each call rewrites.
+// HKEY_CURRENT_USER. A stored value that is not two ASCII letters counts as absent. Never
+// null; empty when no code could be stored. The text lives in a function-static buffer that
+// each call rewrites.
 const char* GetLanguageCode();
 
 // Size of the buffer LanguageCodeFromLocale writes (at most 15 characters).
