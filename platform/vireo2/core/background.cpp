@@ -22,17 +22,29 @@ void buildBackgroundGain(int32_t level, uint8_t midtone, uint16_t gain[256])
     }
 }
 
+// In chunks of pixels: the gain of each pixel (a lookup by its luminosity) is spread
+// over its three bytes first, so the blend towards white runs over plain byte arrays
+// in 16-bit lanes ((255 - v) * 256 + 128 still fits).
 void removeBackground(const uint16_t gain[256], const uint8_t* src, uint8_t* dst, uint32_t width,
                       uint32_t height)
 {
-    const size_t bytes = size_t(width) * height * 3;
-    for (size_t i = 0; i < bytes; i += 3)
+    constexpr size_t kChunk = 512;
+    uint16_t k[3 * kChunk];
+    const size_t pixels = size_t(width) * height;
+    for (size_t p0 = 0; p0 < pixels; p0 += kChunk)
     {
-        const uint32_t r = src[i], g = src[i + 1], b = src[i + 2];
-        const uint32_t k = gain[luma(uint8_t(r), uint8_t(g), uint8_t(b))];
-        dst[i] = static_cast<uint8_t>(r + (((255 - r) * k + 128) >> 8));
-        dst[i + 1] = static_cast<uint8_t>(g + (((255 - g) * k + 128) >> 8));
-        dst[i + 2] = static_cast<uint8_t>(b + (((255 - b) * k + 128) >> 8));
+        const size_t m = std::min(kChunk, pixels - p0);
+        const uint8_t* s = src + 3 * p0;
+        for (size_t x = 0; x < m; ++x)
+        {
+            const uint16_t g = gain[luma(s[3 * x], s[3 * x + 1], s[3 * x + 2])];
+            k[3 * x] = g;
+            k[3 * x + 1] = g;
+            k[3 * x + 2] = g;
+        }
+        uint8_t* d = dst + 3 * p0;
+        for (size_t i = 0; i < 3 * m; ++i)
+            d[i] = static_cast<uint8_t>(s[i] + (static_cast<uint16_t>((255 - s[i]) * k[i] + 128) >> 8));
     }
 }
 
