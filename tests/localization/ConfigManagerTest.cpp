@@ -183,6 +183,35 @@ TEST_F(ConfigManagerTest, CorruptCurrentValueReadsAsNone)
     EXPECT_FALSE(ConfigManager::GetCurrent(nullptr, 10));
 }
 
+TEST_F(ConfigManagerTest, AnUnreadableCurrentValueLeavesAnEmptyName)
+{
+    ScanSettings record;
+    ConfigManager::Save("Mine", &record);
+    const std::string unterminated(256, 'M');
+    struct Case
+    {
+        const char* what;
+        DWORD type;
+        std::string data;
+        uint32_t size;
+    };
+    const Case cases[] = {
+        {"binary bytes that fill the buffer", REG_BINARY, unterminated, 256},
+        {"a name without a terminator", REG_BINARY, "Mine", 256},
+        {"a number", REG_DWORD, std::string(4, '\x4D'), 256},
+        {"a name longer than the buffer", REG_SZ, "Mine", 4},
+    };
+    for (const Case& c : cases)
+    {
+        SetRawValue("", c.type, c.data.data(), static_cast<DWORD>(c.data.size()));
+        char name[300];
+        std::memset(name, '#', sizeof(name));
+        EXPECT_FALSE(ConfigManager::GetCurrent(name, c.size)) << c.what;
+        EXPECT_EQ(name[0], '\0') << c.what;
+        EXPECT_EQ(name[c.size], '#') << c.what << ": nothing written past the buffer";
+    }
+}
+
 TEST_F(ConfigManagerTest, DeletingTheCurrentFavoriteMakesPhotoCurrent)
 {
     ScanSettings record;
@@ -309,12 +338,17 @@ TEST_F(ConfigManagerTest, StoredValuesOfAnotherSizeOrType)
     SetRawValue("Long", REG_BINARY, longer.data(), static_cast<DWORD>(longer.size()));
     record = base;
     EXPECT_FALSE(ConfigManager::Load("Long", &record, nullptr));
-    EXPECT_EQ(log.Count("ConfigManager::Load: favorite <Long> is missing or is no record"), 1u);
+    EXPECT_EQ(log.Count("ConfigManager::Load: favorite <Long> is no record, not loaded"), 1u);
     EXPECT_EQ(std::memcmp(&record, &base, sizeof(ScanSettings)), 0) << "a value that does not fit changes nothing";
 
     SetRawValue("Text", REG_SZ, "not a record", 13);
     EXPECT_FALSE(ConfigManager::Load("Text", &record, nullptr));
+    EXPECT_EQ(log.Count("ConfigManager::Load: favorite <Text> is no record, not loaded"), 1u);
     EXPECT_EQ(std::memcmp(&record, &base, sizeof(ScanSettings)), 0);
+
+    // A favorite that is not stored at all is a plain registry failure: no line of its own.
+    EXPECT_FALSE(ConfigManager::Load("Missing", &record, nullptr));
+    EXPECT_EQ(log.Count("ConfigManager::Load"), 3u);
 
     // The list gets every value with its own size; the favorites manager judges them.
     RecordingList list;

@@ -93,8 +93,9 @@ bool ConfigManager::EnumerateConfigs(ConfigList* list)
 
 bool ConfigManager::Exists(const char* name)
 {
+    using Comparator = NameFinder<NameEnumerator, lstrcmpA>;
     FavoritesKey key(kRead);
-    NameFinder<NameEnumerator, lstrcmpA> comparator(StoredName(name));
+    Comparator comparator(StoredName(name));
     key.EnumerateValues(comparator);
     return comparator.found();
 }
@@ -121,8 +122,9 @@ bool ConfigManager::IsPreset(const char* name)
 {
     if (name == nullptr)
         return false;
+    using CPresetEnumerator = NameFinder<ISectionNameEnumerator, lstrcmpiA>;
     PresetsFile presets;
-    NameFinder<ISectionNameEnumerator, lstrcmpiA> enumerator(name);
+    CPresetEnumerator enumerator(name);
     presets.EnumerateSectionNames(enumerator);
     return enumerator.found();
 }
@@ -153,7 +155,11 @@ bool ConfigManager::GetCurrent(char* buffer, uint32_t size)
     if (buffer == nullptr || size == 0)
         return false;
     FavoritesKey key(kRead);
-    return key.GetString("", buffer, size);
+    if (key.GetString("", buffer, size))
+        return true;
+    // A value of another type leaves its bytes, unterminated, in the buffer.
+    buffer[0] = '\0';
+    return false;
 }
 
 bool ConfigManager::IsCurrent(const char* name)
@@ -188,8 +194,10 @@ bool ConfigManager::Load(const char* name, ScanSettings* record, bool* isCurrent
     unsigned long size = sizeof(stored);
     if (!key.GetBinary(name, stored, &size) || size > sizeof(stored))
     {
-        if (key.IsValid())
-            UILog()->Print("ConfigManager::Load: favorite <%s> is missing or is no record, not loaded", name);
+        // A missing value is a registry failure like any other, reported by the storage
+        // alone; a value that is there but no record is damaged data and worth a line.
+        if (key.IsValid() && Exists(name))
+            UILog()->Print("ConfigManager::Load: favorite <%s> is no record, not loaded", name);
         return false;
     }
     // A shorter value fills what it holds; the settings model's normalisation repairs the rest.

@@ -28,13 +28,14 @@ public:
     // Stores `name` as the current favorite when a preset with content or a stored value of
     // that name exists ("" is always stored, null never).
     static bool SetCurrent(const char* name);
-    // The current favorite's name; false when missing, not a string or too long for `size`.
+    // The current favorite's name; false when missing, not a string or too long for `size`,
+    // and the buffer then holds an empty text.
     static bool GetCurrent(char* buffer, uint32_t size);
     // `name` equals the current favorite's name, byte for byte.
     static bool IsCurrent(const char* name);
     static bool Save(const char* name, const ScanSettings* record);
-    // Reads the stored record. A stored value longer than a record fails and leaves
-    // `record` unchanged; a shorter one fills only its own length.
+    // Reads the stored record. A stored value longer than a record or not binary fails,
+    // leaves `record` unchanged and is logged; a shorter one fills only its own length.
     static bool Load(const char* name, ScanSettings* record, bool* isCurrent);
     // Deletes the stored value; deleting the current favorite first makes "Photo" current.
     static bool Delete(const char* name);
