@@ -14,11 +14,15 @@ const char kSection[] = "Preset favorites";
 const char kPresetPrefix[] = "Pre-set: ";
 
 // The host's current settings; without a callback the record stays as it is (the handler
-// logs the warning).
+// logs the warning). The host writes into a copy, whose assignment terminates its texts.
 void ReadHostSettings(ScanSettings* record)
 {
     if (DSCallback* callback = CDSCallbackHandler::instance())
-        callback->GetScanParameters(record);
+    {
+        ScanSettings fromHost = *record;
+        callback->GetScanParameters(&fromHost);
+        *record = fromHost;
+    }
 }
 } // namespace
 

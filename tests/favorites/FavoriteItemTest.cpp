@@ -24,6 +24,35 @@ ScanSettings ParametersOf(const CFavoriteItem& item)
     return out;
 }
 
+// A host that writes its record byte for byte, as a foreign data source does; every other
+// call goes to the simulated scanner.
+class RawRecordHost : public DSCallback
+{
+public:
+    explicit RawRecordHost(CSimScanner& inner) : m_inner(inner) {}
+    bool GetParameter(uint32_t id, void** data, uint32_t* size) override { return m_inner.GetParameter(id, data, size); }
+    void GetScanParameters(ScanSettings* settings) override { std::memcpy(static_cast<void*>(settings), &record, sizeof(record)); }
+    void GetDefaultScanParameters(ScanSettings* settings) override { m_inner.GetDefaultScanParameters(settings); }
+    void StartScan(ScanSettings* settings) override { m_inner.StartScan(settings); }
+    bool StartPrescan(uint32_t* source, uint32_t* width, uint32_t* height, uint32_t* bitsPerPixel, uint32_t* resolution,
+                      ScanSettings* settings) override
+    {
+        return m_inner.StartPrescan(source, width, height, bitsPerPixel, resolution, settings);
+    }
+    uint32_t ReadPrescanData(void* buffer, uint32_t bytesWanted, uint32_t* bytesReceived) override
+    {
+        return m_inner.ReadPrescanData(buffer, bytesWanted, bytesReceived);
+    }
+    void CloseRequest() override { m_inner.CloseRequest(); }
+    bool onPortChanged() override { return m_inner.onPortChanged(); }
+    void SetAccount(const char userId[33], const char password[33]) override { m_inner.SetAccount(userId, password); }
+
+    ScanSettings record;
+
+private:
+    CSimScanner& m_inner;
+};
+
 TEST_F(FavoriteItemTest, DeviceDefaultHoldsTheHostsSettings)
 {
     auto item = Make(fkDeviceDefault, CFavoriteItem::deviceDefaultText());
@@ -35,6 +64,32 @@ TEST_F(FavoriteItemTest, DeviceDefaultHoldsTheHostsSettings)
     auto orphan = Make(fkDeviceDefault, "x");
     EXPECT_EQ(log.Count("Warning! Attempt to use NULL DSCallback!"), 1u);
     EXPECT_TRUE(ParametersOf(*orphan) == ScanSettings()) << "without a host the defaults stay";
+}
+
+TEST_F(FavoriteItemTest, HostTextsWithoutTerminatorsAreTakenTerminated)
+{
+    WritePresets(kPresets);
+    RawRecordHost host(scanner);
+    host.record = DistinctRecord(200);
+    std::memset(host.record.colorProfile, 'p', sizeof(host.record.colorProfile));
+    std::memset(host.record.reservedText2, 'r', sizeof(host.record.reservedText2));
+    CDSCallbackHandler::setInstance(&host);
+    // Without the model a preset hands out its own record, so each item's settings can be
+    // compared with the record it matches.
+    CParametersMngr::destroy();
+    const struct
+    {
+        uint32_t kind;
+        const char* name;
+    } cases[] = {{fkDeviceDefault, CFavoriteItem::deviceDefaultText()}, {fkPreset, "Photo"}};
+    for (const auto& c : cases)
+    {
+        auto item = Make(c.kind, c.name);
+        const ScanSettings handedOut = ParametersOf(*item);
+        EXPECT_EQ(strnlen(handedOut.colorProfile, sizeof(handedOut.colorProfile)), sizeof(handedOut.colorProfile) - 1) << c.name;
+        EXPECT_EQ(handedOut.colorProfile[0], 'p') << c.name;
+        EXPECT_TRUE(item->matches(&handedOut)) << c.name << ": the settings it hands out are its own";
+    }
 }
 
 TEST_F(FavoriteItemTest, PresetIsAppliedOverTheCurrentSettings)
