@@ -223,7 +223,8 @@ bool CFavoriteMngr::setDefault(const char* description)
 
 bool CFavoriteMngr::isNameAllowed(const char* name) const
 {
-    if (name == nullptr)
+    // The empty name is the device default's, also before the list holds it.
+    if (name == nullptr || name[0] == '\0')
         return false;
     // The built-in names are refused before their items exist too: a user favorite of such
     // a name could not be told from the built-in one later.

@@ -173,6 +173,25 @@ TEST_F(FavoriteMngrTest, BuiltInNamesAreRefused)
     EXPECT_FALSE(favorites->isNameAllowed(nullptr));
 }
 
+TEST_F(FavoriteMngrTest, BuiltInNamesAreRefusedBeforeTheListIsBuilt)
+{
+    WritePresets(kPresets);
+    CFavoriteMngr* favorites = CFavoriteMngr::create();
+    ASSERT_EQ(favorites->getFirstItem(), nullptr);
+    struct Case
+    {
+        const char* name;
+        bool allowed;
+    };
+    const Case cases[] = {
+        {"", false},           {"Device default", false}, {kDeviceDefaultText, false}, {"Last used settings", false},
+        {kLastUsedText, false}, {"<untitled>", false},    {kUntitledText, false},      {"Photo", false},
+        {"DOCUMENT", false},   {"My scans", true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(favorites->isNameAllowed(c.name), c.allowed) << "<" << c.name << ">";
+}
+
 TEST_F(FavoriteMngrTest, SavingAddsAStoredCurrentFavorite)
 {
     CFavoriteMngr* favorites = Attach();
