@@ -181,12 +181,14 @@ public:
         }
         return 0;
     }
-    LRESULT OnFocus(UINT uMsg, WPARAM, LPARAM, BOOL& bHandled)
+    // The button's own procedure runs first: a button that is not owner-drawn
+    // (a check box) paints its native face there, and our repaint covers it.
+    LRESULT OnFocus(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL&)
     {
+        LRESULT result = this->DefWindowProc(uMsg, wParam, lParam);
         m_focus = uMsg == WM_SETFOCUS;
         Repaint();
-        bHandled = FALSE;
-        return 0;
+        return result;
     }
     LRESULT OnLButtonDown(UINT, WPARAM, LPARAM, BOOL&)
     {
@@ -246,11 +248,11 @@ public:
         }
         return 0;
     }
-    LRESULT OnRepaintOnly(UINT, WPARAM, LPARAM, BOOL& bHandled)
+    LRESULT OnRepaintOnly(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL&)
     {
+        LRESULT result = this->DefWindowProc(uMsg, wParam, lParam);
         Repaint();
-        bHandled = FALSE;
-        return 0;
+        return result;
     }
     LRESULT OnKeyDown(UINT, WPARAM wParam, LPARAM, BOOL& bHandled)
     {

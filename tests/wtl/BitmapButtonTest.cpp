@@ -46,6 +46,33 @@ public:
     int paints = 0;
 };
 
+// A skinned check box: taken over without the owner-draw initialisation, so
+// the button keeps its own check-box procedure below the map.
+class SkinnedCheck : public CBitmapButtonImpl<SkinnedCheck> {
+public:
+    static constexpr COLORREF kFace = RGB(255, 0, 255);
+    SkinnedCheck() : CBitmapButtonImpl(BMPBTN_HOVER) {}
+    BOOL SubclassWindow(HWND hWnd) { return CWindowImpl::SubclassWindow(hWnd); }
+    void DoPaint(HDC dc)
+    {
+        CRect client;
+        GetClientRect(&client);
+        CDCHandle(dc).FillSolidRect(&client, kFace);
+    }
+    // Pixels of the client area on screen that are not the face colour.
+    int ForeignPixels()
+    {
+        CClientDC dc(m_hWnd);
+        CRect client;
+        GetClientRect(&client);
+        int foreign = 0;
+        for (int y = 0; y < client.bottom; ++y)
+            for (int x = 0; x < client.right; ++x)
+                foreign += dc.GetPixel(x, y) != kFace;
+        return foreign;
+    }
+};
+
 class BitmapButtonTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -198,6 +225,37 @@ TEST_F(BitmapButtonTest, SpaceKeyClicks)
     EXPECT_EQ(m_parent.clicks, 1);
     button.SendMessage(WM_KEYUP, VK_RETURN);
     EXPECT_EQ(m_parent.clicks, 1);
+}
+
+TEST_F(BitmapButtonTest, StateChangesLeaveACheckBoxWithItsOwnFace)
+{
+    RECT place = {80, 10, 120, 26};
+    CWindow raw;
+    ASSERT_TRUE(raw.Create("BUTTON", m_parent, &place, "c", WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX, 0, kButtonId + 1));
+    SkinnedCheck check;
+    ASSERT_TRUE(check.SubclassWindow(raw));
+    check.Invalidate();
+    check.UpdateWindow();
+    ASSERT_EQ(check.ForeignPixels(), 0);
+
+    // The check box's own procedure paints its native look on these; the
+    // base's repaint must come after it.
+    struct {
+        const char* what;
+        void (*change)(SkinnedCheck&);
+    } steps[] = {
+        {"disabled", [](SkinnedCheck& c) { c.EnableWindow(FALSE); }},
+        {"enabled", [](SkinnedCheck& c) { c.EnableWindow(TRUE); }},
+        {"focused", [](SkinnedCheck& c) { c.SetFocus(); }},
+        {"focus lost", [](SkinnedCheck&) { ::SetFocus(nullptr); }},
+        {"UI state", [](SkinnedCheck& c) { c.SendMessage(WM_UPDATEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS)); }},
+    };
+    for (const auto& step : steps) {
+        step.change(check);
+        EXPECT_EQ(check.ForeignPixels(), 0) << step.what;
+    }
+    EXPECT_FALSE(check.HasFocus());
+    EXPECT_TRUE(check.IsWindowEnabled());
 }
 
 TEST_F(BitmapButtonTest, DefaultFaceIsTheImageOfTheState)
