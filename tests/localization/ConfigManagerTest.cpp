@@ -282,6 +282,24 @@ TEST_F(ConfigManagerTest, PresetsAreAppliedKeyByKeyOverARecord)
     EXPECT_FALSE(ConfigManager::LoadPreset("Photo", nullptr, nullptr));
 }
 
+TEST_F(ConfigManagerTest, DescreenTurnsOffOnlyWhenThePresetSaysSo)
+{
+    struct Case
+    {
+        const char* preset;
+        int32_t descreen;
+    };
+    // "Document" says NO, "Photo" YES, "Hostile" a word that is no boolean, "Empty" nothing.
+    const Case cases[] = {{"Document", -1}, {"Photo", 37}, {"Hostile", 36}, {"Empty", 36}};
+    for (const Case& c : cases)
+    {
+        ScanSettings record = Distinct();
+        record.descreen = 36;
+        EXPECT_TRUE(ConfigManager::LoadPreset(c.preset, &record, nullptr)) << c.preset;
+        EXPECT_EQ(record.descreen, c.descreen) << c.preset;
+    }
+}
+
 TEST_F(ConfigManagerTest, PresetSectionsInFileOrder)
 {
     RecordingList list;
