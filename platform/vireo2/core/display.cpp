@@ -149,7 +149,23 @@ bool DisplayPicture::create(uint32_t width, uint32_t height, uint32_t colorMode,
     }
     buildSpans(width, drawWidth, m_xSpans, m_xWeights);
     buildSpans(height, drawHeight, m_ySpans, m_yWeights);
-    m_accumulator.assign(size_t(width) * 3, 0);
+    m_xTaps = 0;
+    for (const Span& span : m_xSpans)
+        m_xTaps = std::max(m_xTaps, span.count);
+    if (m_xTaps <= 4)
+    {
+        m_xTaps = std::max(m_xTaps, 2u);
+        m_xPadded.assign(size_t(drawWidth) * m_xTaps, 0);
+        for (uint32_t x = 0; x < drawWidth; ++x)
+            std::copy_n(&m_xWeights[m_xSpans[x].offset], m_xSpans[x].count, &m_xPadded[size_t(x) * m_xTaps]);
+    }
+    else
+    {
+        m_xTaps = 0;
+        m_xPadded.clear();
+    }
+    // The padded taps may reach past the last column: they read zeros there.
+    m_accumulator.assign((size_t(width) + 4) * 3, 0);
     // Nothing received yet: every drawn pixel is white's colour in this mode.
     uint8_t white[4];
     writePixel(white, 0, 0, 255, 255, 255);
@@ -202,10 +218,11 @@ bool DisplayPicture::add(uint32_t rowWidth, const uint8_t* rows, size_t bytes)
     return true;
 }
 
-void DisplayPicture::writePixel(uint8_t* out, uint32_t x, uint32_t y, uint32_t r, uint32_t g, uint32_t b) const
+template <uint32_t Mode>
+void DisplayPicture::put(uint8_t* out, uint32_t x, uint32_t y, uint32_t r, uint32_t g, uint32_t b) const
 {
     Rgb c;
-    switch (m_mode)
+    switch (Mode)
     {
     case 1:
         c = m_palette[luma(uint8_t(r), uint8_t(g), uint8_t(b)) >= 128 ? 1 : 0];
@@ -229,42 +246,87 @@ void DisplayPicture::writePixel(uint8_t* out, uint32_t x, uint32_t y, uint32_t r
     out[3] = 0;
 }
 
-// Area average: each draw pixel is the weighted mean of the picture pixels it covers,
-// rows first into the accumulator, then columns.
+void DisplayPicture::writePixel(uint8_t* out, uint32_t x, uint32_t y, uint32_t r, uint32_t g, uint32_t b) const
+{
+    switch (m_mode)
+    {
+    case 1: return put<1>(out, x, y, r, g, b);
+    case 2: return put<2>(out, x, y, r, g, b);
+    case 3: return put<3>(out, x, y, r, g, b);
+    case 5: return put<5>(out, x, y, r, g, b);
+    default: return put<4>(out, x, y, r, g, b);
+    }
+}
+
 void DisplayPicture::render(uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1)
 {
     if (x0 >= x1 || y0 >= y1)
         return;
+    switch (m_mode)
+    {
+    case 1: return renderMode<1>(x0, y0, x1, y1);
+    case 2: return renderMode<2>(x0, y0, x1, y1);
+    case 3: return renderMode<3>(x0, y0, x1, y1);
+    case 5: return renderMode<5>(x0, y0, x1, y1);
+    default: return renderMode<4>(x0, y0, x1, y1);
+    }
+}
+
+template <uint32_t Mode>
+void DisplayPicture::renderMode(uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1)
+{
+    switch (m_xTaps)
+    {
+    case 2: return renderIn<Mode, 2>(x0, y0, x1, y1);
+    case 3: return renderIn<Mode, 3>(x0, y0, x1, y1);
+    case 4: return renderIn<Mode, 4>(x0, y0, x1, y1);
+    default: return renderIn<Mode, 0>(x0, y0, x1, y1);
+    }
+}
+
+// Area average: each draw pixel is the weighted mean of the picture pixels it covers,
+// rows first into the accumulator (16-bit lanes: the weights sum to 256), then
+// columns. The colour mode and the padded column taps (0: the spans as they are) are
+// fixed per instance, so the pixel loop has neither a switch nor a varying length.
+template <uint32_t Mode, uint32_t Taps>
+void DisplayPicture::renderIn(uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1)
+{
     const size_t stride = size_t(m_width) * 3;
     const size_t from = size_t(m_xSpans[x0].first) * 3;
     const size_t to = size_t(m_xSpans[x1 - 1].first + m_xSpans[x1 - 1].count) * 3;
-    uint32_t* acc = m_accumulator.data();
+    uint16_t* __restrict acc = m_accumulator.data();
     for (uint32_t y = y0; y < y1; ++y)
     {
         const Span& sy = m_ySpans[y];
         const uint16_t* wy = &m_yWeights[sy.offset];
-        std::fill(acc + from, acc + to, 0u);
-        for (uint32_t k = 0; k < sy.count; ++k)
         {
-            const uint8_t* row = &m_picture[(sy.first + k) * stride];
-            const uint32_t w = wy[k];
+            const uint8_t* __restrict row = &m_picture[sy.first * stride];
+            const uint16_t w = wy[0];
             for (size_t i = from; i < to; ++i)
-                acc[i] += w * row[i];
+                acc[i] = static_cast<uint16_t>(w * row[i]);
+        }
+        for (uint32_t k = 1; k < sy.count; ++k)
+        {
+            const uint8_t* __restrict row = &m_picture[(sy.first + k) * stride];
+            const uint16_t w = wy[k];
+            for (size_t i = from; i < to; ++i)
+                acc[i] = static_cast<uint16_t>(acc[i] + w * row[i]);
         }
         uint8_t* out = m_bits + (size_t(y) * m_drawWidth + x0) * 4;
         for (uint32_t x = x0; x < x1; ++x, out += 4)
         {
             const Span& sx = m_xSpans[x];
-            const uint16_t* wx = &m_xWeights[sx.offset];
-            const uint32_t* a = acc + size_t(sx.first) * 3;
+            const uint16_t* wx = Taps ? &m_xPadded[size_t(x) * Taps] : &m_xWeights[sx.offset];
+            const uint32_t count = Taps ? Taps : sx.count;
+            const uint16_t* a = acc + size_t(sx.first) * 3;
             uint32_t r = 1u << 15, g = 1u << 15, b = 1u << 15;
-            for (uint32_t k = 0; k < sx.count; ++k, a += 3)
+            for (uint32_t k = 0; k < count; ++k, a += 3)
             {
-                r += wx[k] * a[0];
-                g += wx[k] * a[1];
-                b += wx[k] * a[2];
+                r += uint32_t(wx[k]) * a[0];
+                g += uint32_t(wx[k]) * a[1];
+                b += uint32_t(wx[k]) * a[2];
             }
-            writePixel(out, x, y, r >> 16, g >> 16, b >> 16);
+            put<Mode>(out, x, y, r >> 16, g >> 16, b >> 16);
         }
     }
 }

@@ -178,7 +178,13 @@ class DisplayPicture
     static void buildSpans(uint32_t source, uint32_t target, std::vector<Span>& spans,
                            std::vector<uint16_t>& weights);
     void render(uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1);
+    template <uint32_t Mode, uint32_t Taps>
+    void renderIn(uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1);
+    template <uint32_t Mode>
+    void renderMode(uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1);
     void writePixel(uint8_t* out, uint32_t x, uint32_t y, uint32_t r, uint32_t g, uint32_t b) const;
+    template <uint32_t Mode>
+    void put(uint8_t* out, uint32_t x, uint32_t y, uint32_t r, uint32_t g, uint32_t b) const;
 
     uint32_t m_width = 0, m_height = 0, m_mode = 0, m_drawWidth = 0, m_drawHeight = 0, m_direction = 0;
     uint32_t m_filled = 0; // rows (directions 0, 1) or columns (2, 3) placed so far
@@ -189,7 +195,11 @@ class DisplayPicture
     std::vector<uint8_t> m_inverse; // 32x32x32 nearest palette entry, mode 5
     std::vector<Span> m_xSpans, m_ySpans;
     std::vector<uint16_t> m_xWeights, m_yWeights;
-    std::vector<uint32_t> m_accumulator;
+    // Every column span padded with zero weights to m_xTaps (the widest, when small),
+    // so the column loop has a fixed length.
+    uint32_t m_xTaps = 0;
+    std::vector<uint16_t> m_xPadded;
+    std::vector<uint16_t> m_accumulator; // weights sum to 256: at most 255 * 256
 };
 
 } // namespace vireo
