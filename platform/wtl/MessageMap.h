@@ -49,8 +49,6 @@ protected:
 #define OCM_DRAWITEM (OCM__BASE + WM_DRAWITEM)
 #define OCM_MEASUREITEM (OCM__BASE + WM_MEASUREITEM)
 #define OCM_DELETEITEM (OCM__BASE + WM_DELETEITEM)
-#define OCM_VKEYTOITEM (OCM__BASE + WM_VKEYTOITEM)
-#define OCM_CHARTOITEM (OCM__BASE + WM_CHARTOITEM)
 #define OCM_COMPAREITEM (OCM__BASE + WM_COMPAREITEM)
 #define OCM_HSCROLL (OCM__BASE + WM_HSCROLL)
 #define OCM_VSCROLL (OCM__BASE + WM_VSCROLL)
@@ -61,8 +59,10 @@ protected:
 namespace wtl {
 
 // Sends a control notification that reached hWnd back to the control that sent
-// it, as message + OCM__BASE, and returns the control's answer. Messages that
-// are no control notification, or name no control, are left unhandled.
+// it, as message + OCM__BASE, and returns the control's answer. Reflected are
+// WM_COMMAND, WM_NOTIFY, WM_PARENTNOTIFY, WM_DRAWITEM, WM_MEASUREITEM,
+// WM_COMPAREITEM, WM_DELETEITEM, WM_HSCROLL, WM_VSCROLL and WM_CTLCOLOR*;
+// other messages, and those that name no control, are left unhandled.
 LRESULT ReflectNotification(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled);
 
 // For a control: a reflected message that its map left alone gets the system's

@@ -350,7 +350,9 @@ void DialogImplCore::Abandon()
 
 // ---- reflection ----
 
-// The control a notification came from, or null when the message is none.
+// The control a notification came from, or null when the message is none:
+// commands, notifications, the owner-draw messages, scroll and colour
+// requests, and parent notifications; nothing else is reflected.
 static HWND NotifyingControl(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
 {
     switch (uMsg) {
@@ -363,6 +365,14 @@ static HWND NotifyingControl(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
         case WM_CREATE:
         case WM_DESTROY:
             return reinterpret_cast<HWND>(lParam);
+        case WM_LBUTTONDOWN:
+        case WM_MBUTTONDOWN:
+        case WM_RBUTTONDOWN:
+        case WM_XBUTTONDOWN: {
+            // A click names no control, only the point: the child under it passed the notification up.
+            POINT point = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+            return ::ChildWindowFromPointEx(hWnd, point, CWP_SKIPINVISIBLE);
+        }
         default:
             return ::GetDlgItem(hWnd, HIWORD(wParam));
         }
@@ -375,8 +385,6 @@ static HWND NotifyingControl(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
         return wParam && lParam ? reinterpret_cast<LPCOMPAREITEMSTRUCT>(lParam)->hwndItem : nullptr;
     case WM_DELETEITEM:
         return wParam && lParam ? reinterpret_cast<LPDELETEITEMSTRUCT>(lParam)->hwndItem : nullptr;
-    case WM_VKEYTOITEM:
-    case WM_CHARTOITEM:
     case WM_HSCROLL:
     case WM_VSCROLL:
     case WM_CTLCOLORBTN:
@@ -412,8 +420,6 @@ BOOL DefaultReflection(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam, LRESU
     case OCM_MEASUREITEM:
     case OCM_COMPAREITEM:
     case OCM_DELETEITEM:
-    case OCM_VKEYTOITEM:
-    case OCM_CHARTOITEM:
     case OCM_HSCROLL:
     case OCM_VSCROLL:
     case OCM_CTLCOLORBTN:

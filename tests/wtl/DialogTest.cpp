@@ -226,6 +226,97 @@ TEST_F(DialogTest, DestroyingTheDialogEndsItOnce)
     EXPECT_EQ(m_dialog.m_label.m_hWnd, nullptr) << "the controls' objects ended with their windows";
 }
 
+// A static that records every reflected message it receives.
+class RecordingStatic : public CWindowImpl<RecordingStatic, CStatic> {
+public:
+    BEGIN_MSG_MAP_EX(RecordingStatic)
+        MESSAGE_RANGE_HANDLER(OCM__BASE, OCM__BASE + 0x3FF, OnReflected)
+    END_MSG_MAP()
+    LRESULT OnReflected(UINT uMsg, WPARAM, LPARAM, BOOL&)
+    {
+        received.push_back(uMsg);
+        return 0;
+    }
+    std::vector<UINT> received;
+};
+
+class ReflectorDialog : public CDialogImpl<ReflectorDialog> {
+public:
+    enum { IDD = IDD_TEST_FORM };
+    BEGIN_MSG_MAP_EX(ReflectorDialog)
+        MESSAGE_HANDLER(WM_INITDIALOG, OnInitDialog)
+        REFLECT_NOTIFICATIONS()
+    END_MSG_MAP()
+    LRESULT OnInitDialog(UINT, WPARAM, LPARAM, BOOL&)
+    {
+        m_label.SubclassWindow(GetDlgItem(IDC_TEST_LABEL));
+        return TRUE;
+    }
+    RecordingStatic m_label;
+};
+
+TEST(ReflectionTest, ExactlyTheControlNotificationsGoBackToTheirControl)
+{
+    ReflectorDialog dialog;
+    ASSERT_NE(dialog.Create(nullptr), nullptr);
+    HWND label = dialog.m_label;
+    ASSERT_NE(label, nullptr);
+    CRect labelRect;
+    ::GetWindowRect(label, &labelRect);
+    dialog.ScreenToClient(&labelRect);
+    CPoint onLabel = labelRect.CenterPoint();
+    CPoint offLabel(labelRect.right + labelRect.Height(), onLabel.y);
+    ASSERT_EQ(dialog.ChildWindowFromPointEx(offLabel, CWP_SKIPINVISIBLE).m_hWnd, dialog.m_hWnd);
+
+    HDC dc = ::GetDC(dialog);
+    NMHDR header = {label, IDC_TEST_LABEL, NM_CLICK};
+    DRAWITEMSTRUCT draw = {ODT_STATIC, IDC_TEST_LABEL, 0, ODA_DRAWENTIRE, 0, label, dc, {}, 0};
+    MEASUREITEMSTRUCT measure = {ODT_STATIC, IDC_TEST_LABEL, 0, 0, 0, 0};
+    COMPAREITEMSTRUCT compare = {ODT_STATIC, IDC_TEST_LABEL, label, 0, 0, 0, 0, 0};
+    DELETEITEMSTRUCT deleted = {ODT_STATIC, IDC_TEST_LABEL, 0, label, 0};
+    auto fromLabel = reinterpret_cast<LPARAM>(label);
+    auto dcParam = reinterpret_cast<WPARAM>(dc);
+    struct {
+        const char* what;
+        UINT message;
+        WPARAM wParam;
+        LPARAM lParam;
+        bool reflected;
+    } cases[] = {
+        {"WM_COMMAND", WM_COMMAND, MAKEWPARAM(IDC_TEST_LABEL, STN_CLICKED), fromLabel, true},
+        {"WM_NOTIFY", WM_NOTIFY, IDC_TEST_LABEL, reinterpret_cast<LPARAM>(&header), true},
+        {"WM_DRAWITEM", WM_DRAWITEM, IDC_TEST_LABEL, reinterpret_cast<LPARAM>(&draw), true},
+        {"WM_MEASUREITEM", WM_MEASUREITEM, IDC_TEST_LABEL, reinterpret_cast<LPARAM>(&measure), true},
+        {"WM_COMPAREITEM", WM_COMPAREITEM, IDC_TEST_LABEL, reinterpret_cast<LPARAM>(&compare), true},
+        {"WM_DELETEITEM", WM_DELETEITEM, IDC_TEST_LABEL, reinterpret_cast<LPARAM>(&deleted), true},
+        {"WM_HSCROLL", WM_HSCROLL, SB_LINEDOWN, fromLabel, true},
+        {"WM_VSCROLL", WM_VSCROLL, SB_LINEUP, fromLabel, true},
+        {"WM_CTLCOLORBTN", WM_CTLCOLORBTN, dcParam, fromLabel, true},
+        {"WM_CTLCOLOREDIT", WM_CTLCOLOREDIT, dcParam, fromLabel, true},
+        {"WM_CTLCOLORLISTBOX", WM_CTLCOLORLISTBOX, dcParam, fromLabel, true},
+        {"WM_CTLCOLORSCROLLBAR", WM_CTLCOLORSCROLLBAR, dcParam, fromLabel, true},
+        {"WM_CTLCOLORSTATIC", WM_CTLCOLORSTATIC, dcParam, fromLabel, true},
+        {"WM_PARENTNOTIFY create", WM_PARENTNOTIFY, MAKEWPARAM(WM_CREATE, IDC_TEST_LABEL), fromLabel, true},
+        {"WM_PARENTNOTIFY click on it", WM_PARENTNOTIFY, WM_LBUTTONDOWN, MAKELPARAM(onLabel.x, onLabel.y), true},
+        {"WM_PARENTNOTIFY click elsewhere", WM_PARENTNOTIFY, WM_RBUTTONDOWN, MAKELPARAM(offLabel.x, offLabel.y), false},
+        {"WM_DRAWITEM of a menu", WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(&draw), false},
+        {"WM_VKEYTOITEM", WM_VKEYTOITEM, MAKEWPARAM(VK_DOWN, 0), fromLabel, false},
+        {"WM_CHARTOITEM", WM_CHARTOITEM, MAKEWPARAM('a', 0), fromLabel, false},
+        {"WM_HELP", WM_HELP, 0, fromLabel, false},
+        {"WM_COMMAND from a menu", WM_COMMAND, MAKEWPARAM(IDC_TEST_LABEL, 0), 0, false},
+    };
+    for (const auto& c : cases) {
+        dialog.m_label.received.clear();
+        dialog.SendMessage(c.message, c.wParam, c.lParam);
+        std::vector<UINT> expected;
+        if (c.reflected)
+            expected.push_back(OCM__BASE + c.message);
+        EXPECT_EQ(dialog.m_label.received, expected) << c.what;
+    }
+    ::ReleaseDC(dialog, dc);
+    dialog.DestroyWindow();
+}
+
 TEST(ModalDialogTest, FailuresReturnWhatTheDialogManagerReturns)
 {
     struct Missing : CDialogImpl<Missing> {
