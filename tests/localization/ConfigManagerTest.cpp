@@ -212,6 +212,23 @@ TEST_F(ConfigManagerTest, AnUnreadableCurrentValueLeavesAnEmptyName)
     }
 }
 
+TEST_F(ConfigManagerTest, AnEmptyNameNeitherOverwritesNorDeletesTheCurrentName)
+{
+    ScanSettings record;
+    ConfigManager::Save("Mine", &record);
+    ConfigManager::SetCurrent("Mine");
+    EXPECT_FALSE(ConfigManager::Save("", &record));
+    EXPECT_EQ(Current(), "Mine");
+    EXPECT_FALSE(ConfigManager::Delete(""));
+    EXPECT_EQ(Current(), "Mine");
+
+    // Even while the current name is empty, deleting "" keeps it and makes nothing current.
+    ConfigManager::SetCurrent("");
+    EXPECT_FALSE(ConfigManager::Delete(""));
+    EXPECT_EQ(Current(), "");
+    EXPECT_TRUE(ConfigManager::Exists("Mine"));
+}
+
 TEST_F(ConfigManagerTest, DeletingTheCurrentFavoriteMakesPhotoCurrent)
 {
     ScanSettings record;

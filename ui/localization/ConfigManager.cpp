@@ -27,6 +27,13 @@ const char* StoredName(const char* name)
     return name != nullptr ? name : kCurrentValue;
 }
 
+// The key's default value holds the current favorite's name: an empty name is no
+// favorite, and writing or deleting under it would lose that name.
+bool IsUnnamed(const char* name)
+{
+    return name != nullptr && name[0] == '\0';
+}
+
 // The key path lives in a buffer that the next path call overwrites, so each storage
 // is opened at once from it.
 class FavoritesKey : public CrossProductStorage
@@ -174,7 +181,7 @@ bool ConfigManager::IsCurrent(const char* name)
 
 bool ConfigManager::Save(const char* name, const ScanSettings* record)
 {
-    if (record == nullptr)
+    if (record == nullptr || IsUnnamed(name))
         return false;
     FavoritesKey key(kReadWrite);
     return key.SetBinary(StoredName(name), record, sizeof(ScanSettings));
@@ -210,6 +217,8 @@ bool ConfigManager::Load(const char* name, ScanSettings* record, bool* isCurrent
 
 bool ConfigManager::Delete(const char* name)
 {
+    if (IsUnnamed(name))
+        return false;
     name = StoredName(name);
     if (IsCurrent(name))
         SetCurrent(kFallbackFavorite);

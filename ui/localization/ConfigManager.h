@@ -33,6 +33,8 @@ public:
     static bool GetCurrent(char* buffer, uint32_t size);
     // `name` equals the current favorite's name, byte for byte.
     static bool IsCurrent(const char* name);
+    // An empty name is refused by Save and Delete: the key's default value, which holds
+    // the current favorite's name, is no favorite.
     static bool Save(const char* name, const ScanSettings* record);
     // Reads the stored record. A stored value longer than a record or not binary fails,
     // leaves `record` unchanged and is logged; a shorter one fills only its own length.
