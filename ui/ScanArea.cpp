@@ -32,6 +32,47 @@ SIZE NonNegative(SIZE size)
 {
     return SIZE{size.cx < 0 ? 0 : size.cx, size.cy < 0 ? 0 : size.cy};
 }
+
+struct Rect64
+{
+    int64_t left, top, right, bottom;
+};
+
+// The clamping rule along one axis: at least the smallest length (grown around the centre),
+// at most the extent, then moved inside [0, extent]. The axes do not depend on each other.
+void ClampAxis(int64_t& low, int64_t& high, int64_t extent, int64_t smallest)
+{
+    if (high - low < smallest)
+    {
+        const int64_t c = (low + high) / 2;
+        low = c - smallest / 2;
+        high = c + (smallest + 1) / 2;
+    }
+    if (high - low > extent)
+    {
+        low = 0;
+        high = extent;
+    }
+    if (low < 0)
+    {
+        high -= low;
+        low = 0;
+    }
+    else if (high > extent)
+    {
+        low -= high - extent;
+        high = extent;
+    }
+}
+
+// On 64-bit edges, so that a placement whose edges do not fit 32 bits is clamped as
+// computed rather than after wrapping; the result always fits.
+RECT Clamp(Rect64 r, SIZE largest, SIZE smallest)
+{
+    ClampAxis(r.left, r.right, largest.cx, smallest.cx);
+    ClampAxis(r.top, r.bottom, largest.cy, smallest.cy);
+    return RECT{Narrow(r.left), Narrow(r.top), Narrow(r.right), Narrow(r.bottom)};
+}
 } // namespace
 
 void CScanArea::update(uint8_t verticalFlip, uint8_t horizontalFlip, uint32_t rotate, uint32_t resolvedSource)
@@ -196,58 +237,7 @@ void CScanArea::clampSelection(RECT* rect) const
 {
     if (rect == nullptr)
         return;
-    const int64_t w = m_largest.cx;
-    const int64_t h = m_largest.cy;
-    int64_t left = rect->left, top = rect->top, right = rect->right, bottom = rect->bottom;
-
-    // 1. At least the smallest selection, grown around its centre.
-    const int64_t minWidth = m_smallestSelection.cx;
-    const int64_t minHeight = m_smallestSelection.cy;
-    if (right - left < minWidth)
-    {
-        const int64_t c = (left + right) / 2;
-        left = c - minWidth / 2;
-        right = c + (minWidth + 1) / 2;
-    }
-    if (bottom - top < minHeight)
-    {
-        const int64_t c = (top + bottom) / 2;
-        top = c - minHeight / 2;
-        bottom = c + (minHeight + 1) / 2;
-    }
-    // 2. At most the largest area.
-    if (right - left > w)
-    {
-        left = 0;
-        right = w;
-    }
-    if (bottom - top > h)
-    {
-        top = 0;
-        bottom = h;
-    }
-    // 3. Inside it.
-    if (left < 0)
-    {
-        right -= left;
-        left = 0;
-    }
-    else if (right > w)
-    {
-        left -= right - w;
-        right = w;
-    }
-    if (top < 0)
-    {
-        bottom -= top;
-        top = 0;
-    }
-    else if (bottom > h)
-    {
-        top -= bottom - h;
-        bottom = h;
-    }
-    *rect = RECT{Narrow(left), Narrow(top), Narrow(right), Narrow(bottom)};
+    *rect = Clamp(Rect64{rect->left, rect->top, rect->right, rect->bottom}, m_largest, m_smallestSelection);
 }
 
 void CScanArea::selectionFromDisplay(RECT* out, const RECT* displayRect) const
@@ -289,9 +279,7 @@ void CScanArea::placeSelection(RECT* out, const SIZE* displaySize, const RECT* c
         top = current->top;
         left = m_alignRight ? current->right - width : current->left;
     }
-    RECT rect{Narrow(left), Narrow(top), Narrow(left + width), Narrow(top + height)};
-    clampSelection(&rect);
-    *out = rect;
+    *out = Clamp(Rect64{left, top, left + width, top + height}, m_largest, m_smallestSelection);
 }
 
 void CScanArea::changeSource(uint32_t resolvedSource, RECT* selection)
@@ -302,12 +290,16 @@ void CScanArea::changeSource(uint32_t resolvedSource, RECT* selection)
         return;
     }
     const int64_t oldWidth = m_largest.cx;
-    // A paper at its standard place stays one on the new source.
+    Rect64 r{selection->left, selection->top, selection->right, selection->bottom};
+    // A paper at its standard place stays one on the new source. A size beyond 32 bits
+    // (a selection that was never clamped) is no paper.
     bool paperInPlace = false;
     SIZE paperDisplaySize{0, 0};
-    if (s_paperLookup != nullptr)
+    const int64_t width = r.right - r.left;
+    const int64_t height = r.bottom - r.top;
+    if (s_paperLookup != nullptr && width == Narrow(width) && height == Narrow(height))
     {
-        SIZE size{selection->right - selection->left, selection->bottom - selection->top};
+        SIZE size{Narrow(width), Narrow(height)};
         if (s_paperLookup->findBySize(&size) != IPaperSizeLookup::kNoPaper)
         {
             paperDisplaySize = size;
@@ -320,13 +312,15 @@ void CScanArea::changeSource(uint32_t resolvedSource, RECT* selection)
     setSource(resolvedSource);
     if (paperInPlace)
     {
-        placeSelection(selection, &paperDisplaySize, selection, true);
+        RECT placed;
+        placeSelection(&placed, &paperDisplaySize, selection, true);
+        r = Rect64{placed.left, placed.top, placed.right, placed.bottom};
     }
     else if (m_alignRight)
     {
         const int64_t shift = static_cast<int64_t>(m_largest.cx) - oldWidth;
-        selection->left = Narrow(selection->left + shift);
-        selection->right = Narrow(selection->right + shift);
+        r.left += shift;
+        r.right += shift;
     }
-    clampSelection(selection);
+    *selection = Clamp(r, m_largest, m_smallestSelection);
 }

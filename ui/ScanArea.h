@@ -66,11 +66,11 @@ public:
     void selectionFromDisplay(RECT* out, const RECT* displayRect) const;
     // A selection of displaySize (display orientation): at the device's standard place, or
     // keeping the current selection's top and its left (right when right-aligned) edge; then
-    // clamped. `current` may be `out`.
+    // clamped. `current` may be `out`. Edges are computed and clamped in 64 bits.
     void placeSelection(RECT* out, const SIZE* displaySize, const RECT* current, bool standardPlace) const;
     // Moves to another resolved source and carries the selection (scanner orientation) along:
     // a paper at its standard place is placed anew, otherwise a right-aligned device keeps the
-    // right margin; then clamped.
+    // right margin; then clamped (in 64 bits: the selection may never have been clamped).
     void changeSource(uint32_t resolvedSource, RECT* selection);
 
     // The area limits of a resolved source from the host (ptAreaLimits, at least four

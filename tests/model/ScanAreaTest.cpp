@@ -14,6 +14,7 @@ namespace
 constexpr LONG kW = 10200; // 8.5 inch
 constexpr LONG kH = 14040; // 11.7 inch
 constexpr SIZE kA4{9921, 14031};
+constexpr LONG kNarrowW = 9924; // 8.27 inch (A4)
 
 // A paper table standing in for the paper manager: a size is a paper when it is listed.
 class FakePapers final : public IPaperSizeLookup
@@ -46,6 +47,20 @@ protected:
         CDSCallbackHandler::resetInstance();
     }
 
+    // A right-aligned device whose feeder is 8.5 inch wide and whose flatbed is narrower.
+    void UseNarrowerRightAlignedFlatbed()
+    {
+        scanner.areaLimits = {{1200, 1200}, {kW, 16800}, {600, 600}, {kNarrowW, kH}};
+        scanner.flags[ptRightAligned] = 1;
+    }
+
+    // The paper manager's query, knowing A4 only.
+    void RegisterA4Paper()
+    {
+        papers.sizes = {kA4};
+        CScanArea::setPaperLookup(&papers);
+    }
+
     // An area on the flatbed with the given transform.
     CScanArea Area(uint8_t vflip, uint8_t hflip, uint32_t rotate, uint32_t source = dsFlatbed)
     {
@@ -56,6 +71,7 @@ protected:
 
     CSimScanner scanner;
     LogCapture log;
+    FakePapers papers;
 };
 
 TEST_F(Geometry, EverythingIsZeroAtConstruction)
@@ -448,11 +464,52 @@ TEST_F(Geometry, ZeroSizesArePlacedAsTheSmallestSelection)
     EXPECT_EQ(out, (RECT{0, 0, 0, 0}));
 }
 
+TEST_F(Geometry, ASizeBeyondTheAreaIsPlacedAsTheWholeArea)
+{
+    // Edges that do not fit 32 bits are clamped as computed, not after wrapping.
+    struct Case
+    {
+        const char* name;
+        bool rightAligned;
+        uint32_t source;
+        bool standardPlace;
+        LONG height; // of the source's largest area
+    };
+    const Case cases[] = {
+        {"flatbed, current place", false, dsFlatbed, false, kH},
+        {"flatbed, standard place", false, dsFlatbed, true, kH},
+        {"feeder, centred", false, dsAdf, true, 16800},
+        {"right-aligned, current place", true, dsFlatbed, false, kH},
+        {"right-aligned feeder, centred", true, dsAdf, true, 16800},
+    };
+    const RECT current{1000, 2000, 5000, 7000};
+    for (const SIZE size : {SIZE{LONG_MAX, LONG_MAX}, SIZE{kW + 1, LONG_MAX - 1000}})
+        for (const Case& c : cases)
+        {
+            scanner.flags[ptRightAligned] = c.rightAligned ? 1 : 0;
+            const CScanArea area = Area(0, 0, 0, c.source);
+            RECT out;
+            area.placeSelection(&out, &size, &current, c.standardPlace);
+            EXPECT_EQ(out, (RECT{0, 0, kW, c.height})) << c.name << " " << size.cy;
+        }
+}
+
+TEST_F(Geometry, AnUnclampedSelectionChangesSourceWithoutWrapping)
+{
+    UseNarrowerRightAlignedFlatbed();
+    RegisterA4Paper();
+    CScanArea area = Area(0, 0, 0, dsAdf);
+    // Wider than 32 bits can count: no paper, and shifted by the difference it is still
+    // wider than the flatbed.
+    RECT wide{LONG_MIN, 0, LONG_MAX, 100};
+    area.changeSource(dsFlatbed, &wide);
+    EXPECT_EQ(wide, (RECT{0, 0, kNarrowW, 600}));
+    EXPECT_EQ(papers.asked, 0);
+}
+
 TEST_F(Geometry, ARightAlignedDeviceKeepsTheRightMarginAcrossSources)
 {
-    // Feeder 8.5 inch wide, flatbed 8.27 inch (A4) wide.
-    scanner.areaLimits = {{1200, 1200}, {kW, 16800}, {600, 600}, {9924, kH}};
-    scanner.flags[ptRightAligned] = 1;
+    UseNarrowerRightAlignedFlatbed();
     CScanArea area = Area(0, 0, 0, dsAdf);
     RECT user{5000, 100, 9000, 4000};
     area.changeSource(dsFlatbed, &user);
@@ -463,11 +520,8 @@ TEST_F(Geometry, ARightAlignedDeviceKeepsTheRightMarginAcrossSources)
 
 TEST_F(Geometry, APaperAtItsStandardPlaceIsPlacedAnew)
 {
-    scanner.areaLimits = {{1200, 1200}, {kW, 16800}, {600, 600}, {9924, kH}};
-    scanner.flags[ptRightAligned] = 1;
-    FakePapers papers;
-    papers.sizes = {kA4};
-    CScanArea::setPaperLookup(&papers);
+    UseNarrowerRightAlignedFlatbed();
+    RegisterA4Paper();
 
     CScanArea area = Area(0, 0, 0, dsAdf);
     RECT a4;
@@ -475,7 +529,7 @@ TEST_F(Geometry, APaperAtItsStandardPlaceIsPlacedAnew)
     ASSERT_EQ(a4, (RECT{139, 0, 10060, kA4.cy}));
     area.changeSource(dsFlatbed, &a4);
     // The flatbed's standard place of A4 at the right edge, not shifted by the difference.
-    EXPECT_EQ(a4, (RECT{9924 - kA4.cx, 0, 9924, kA4.cy}));
+    EXPECT_EQ(a4, (RECT{kNarrowW - kA4.cx, 0, kNarrowW, kA4.cy}));
     EXPECT_GT(papers.asked, 0);
 
     // The same paper away from its standard place is a user's selection: shifted.
@@ -486,8 +540,7 @@ TEST_F(Geometry, APaperAtItsStandardPlaceIsPlacedAnew)
 
 TEST_F(Geometry, WithoutAPaperManagerNoSelectionIsAPaper)
 {
-    scanner.areaLimits = {{1200, 1200}, {kW, 16800}, {600, 600}, {9924, kH}};
-    scanner.flags[ptRightAligned] = 1;
+    UseNarrowerRightAlignedFlatbed();
     CScanArea area = Area(0, 0, 0, dsAdf);
     RECT a4;
     area.placeSelection(&a4, &kA4, nullptr, true);
