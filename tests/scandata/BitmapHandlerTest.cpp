@@ -6,8 +6,11 @@
 #include "../common/BmpFile.h"
 #include "../common/LogCapture.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
+#include <memory>
 #include <string>
 
 namespace
@@ -151,6 +154,105 @@ TEST_F(BitmapHandlerTest, EveryColourModeHasItsPictureAndOthersNone)
         EXPECT_EQ(log.Count("CreateBitmap: undefined color mode <" + std::to_string(int(mode)) + ">!"), 1u);
     }
 }
+
+struct PaletteCase
+{
+    uint32_t colorMode;
+    uint8_t r, g, b; // the picture's only colour
+};
+
+class BitmapHandlerPalette : public BitmapHandlerTest, public ::testing::WithParamInterface<PaletteCase>
+{
+};
+
+// Each colour mode shows a picture in its own palette: line art and halftone in black
+// (entry 0) and white (entry 1), grey as the luminosity, 256 colours as an entry of the
+// library's palette, true colour unchanged.
+TEST_P(BitmapHandlerPalette, ThePictureShowsInTheColoursOfItsMode)
+{
+    const PaletteCase& c = GetParam();
+    constexpr LONG kSide = 8;
+    BITMAPINFO info = Header();
+    info.bmiHeader.biWidth = kSide;
+    info.bmiHeader.biHeight = kSide;
+    const SIZE drawSize{kSide, kSide};
+    std::unique_ptr<CImage> image(CBitmapHandler::CreateBitmap(&info, c.colorMode, &drawSize, 0, 0));
+    ASSERT_NE(image, nullptr);
+    Bytes rows(kSide * kSide * 3);
+    for (size_t i = 0; i < rows.size(); i += 3)
+    {
+        rows[i] = c.r;
+        rows[i + 1] = c.g;
+        rows[i + 2] = c.b;
+    }
+    ASSERT_TRUE(image->AddData(kSide, rows.data(), uint32_t(rows.size())));
+
+    HDC dc = GetDC(nullptr);
+    BITMAPINFO request = Header();
+    request.bmiHeader.biWidth = kSide;
+    request.bmiHeader.biHeight = -kSide;
+    request.bmiHeader.biBitCount = 32;
+    std::vector<uint32_t> shown(kSide * kSide);
+    ASSERT_EQ(GetDIBits(dc, image->GetBitmap(dc), 0, kSide, shown.data(), &request, DIB_RGB_COLORS), kSide);
+    ReleaseDC(nullptr, dc);
+
+    const double luminosity = 0.299 * c.r + 0.587 * c.g + 0.114 * c.b;
+    RGBQUAD colours[256];
+    CImagePalette::GetPalette(colours);
+    for (const uint32_t pixel : shown)
+    {
+        const uint32_t r = (pixel >> 16) & 0xFF, g = (pixel >> 8) & 0xFF, b = pixel & 0xFF;
+        switch (c.colorMode)
+        {
+        case cmBiLevelBW:
+            EXPECT_EQ(pixel & 0xFFFFFF, luminosity >= 128 ? 0xFFFFFFu : 0u);
+            break;
+        case cmHalftoneBW:
+            EXPECT_TRUE((pixel & 0xFFFFFF) == 0 || (pixel & 0xFFFFFF) == 0xFFFFFF) << std::hex << pixel;
+            break;
+        case cm256grayBW:
+            EXPECT_TRUE(r == g && g == b) << std::hex << pixel;
+            EXPECT_NEAR(double(r), luminosity, 1.0);
+            break;
+        case cmTrueColor:
+            EXPECT_EQ(pixel & 0xFFFFFF, (uint32_t(c.r) << 16) | (uint32_t(c.g) << 8) | c.b);
+            break;
+        case cm256color:
+            EXPECT_TRUE(std::any_of(std::begin(colours), std::end(colours), [&](const RGBQUAD& q) {
+                return q.rgbRed == r && q.rgbGreen == g && q.rgbBlue == b;
+            })) << std::hex << pixel;
+            break;
+        }
+    }
+    if (c.colorMode == cmHalftoneBW)
+    {
+        const size_t white = size_t(std::count(shown.begin(), shown.end(), 0xFFFFFFu)) +
+                             size_t(std::count(shown.begin(), shown.end(), 0xFFFFFFFFu));
+        // Any screen shows black as black and white as white; grey as a mix.
+        if (luminosity == 0)
+        {
+            EXPECT_EQ(white, 0u);
+        }
+        else if (luminosity > 254.5)
+        {
+            EXPECT_EQ(white, shown.size());
+        }
+        else
+        {
+            EXPECT_GT(white, 0u);
+            EXPECT_LT(white, shown.size());
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, BitmapHandlerPalette,
+                         ::testing::Values(PaletteCase{cmBiLevelBW, 20, 20, 20}, PaletteCase{cmBiLevelBW, 230, 230, 230},
+                                           PaletteCase{cmBiLevelBW, 255, 0, 0}, PaletteCase{cmHalftoneBW, 0, 0, 0},
+                                           PaletteCase{cmHalftoneBW, 255, 255, 255},
+                                           PaletteCase{cmHalftoneBW, 128, 60, 200},
+                                           PaletteCase{cm256grayBW, 255, 0, 0}, PaletteCase{cm256grayBW, 10, 200, 90},
+                                           PaletteCase{cmTrueColor, 17, 99, 203}, PaletteCase{cm256color, 255, 0, 0},
+                                           PaletteCase{cm256color, 130, 131, 129}));
 
 struct FillCase
 {

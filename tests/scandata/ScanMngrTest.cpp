@@ -5,6 +5,7 @@
 #include "VIREO2.h"
 #include "../common/LogCapture.h"
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -291,6 +292,42 @@ TEST_F(ScanMngrTest, PhotoAdjustmentWritesTheMeasuredTonesAndClearsInvert)
     EXPECT_GT(s.gamma[ccMain], 100) << "a dull page's mid-tones are lightened";
     EXPECT_EQ(listener.heard, (std::vector<uint32_t>{spGamma, spShadow, spHighlight, spInvert}))
         << "brightness and contrast stay neutral; the rest in the model's order";
+}
+
+// The library's tone settings of the selected block reach the model in its units:
+// gamma times 100 rounded, shadow and highlight from percent to 0 to 255.
+TEST_F(ScanMngrTest, PhotoAdjustmentConvertsTheLibrarysSettingsOfTheBlock)
+{
+    CScanMngr* manager = Attach();
+    Bytes page(size_t(kFlatbedPixels.cx) * kFlatbedPixels.cy * 3);
+    for (size_t i = 0; i < page.size(); ++i)
+        page[i] = uint8_t(40 + (i / 3 % kFlatbedPixels.cx + i / 3 / kFlatbedPixels.cx) % 150);
+    Feed(manager, page, kFlatbedPixels.cx);
+    const RECT selection{50 * 16, 100 * 16, 250 * 16, 300 * 16};
+    model->setSelection(&selection, false);
+    ASSERT_TRUE(manager->photoAdjustment());
+
+    Bytes block;
+    for (uint32_t y = 100; y < 300; ++y)
+        block.insert(block.end(), page.begin() + (y * kFlatbedPixels.cx + 50) * 3,
+                     page.begin() + (y * kFlatbedPixels.cx + 250) * 3);
+    const tagECIMAGEINFO info{3, 200, 200, 600};
+    CDefineExpcorrParams exposure;
+    ASSERT_EQ(exposure.Create(&info, 0, 0), 1);
+    ASSERT_EQ(exposure.AddData(200, block.data(), 0), 1);
+    tagECFILTERINFO f{};
+    exposure.GetFilterInfo(&f);
+    const ScanSettings& s = model->params();
+    for (int c = 0; c < 4; ++c)
+    {
+        EXPECT_EQ(s.brightness[c], f.brightness[c]) << c;
+        EXPECT_EQ(s.contrast[c], f.contrast[c]) << c;
+        EXPECT_EQ(s.gamma[c], int32_t(std::floor(f.gamma[c] * 100 + 0.5))) << c;
+        EXPECT_NEAR(s.shadow[c], f.shadow[c] * 2.55, 0.5) << c;
+        EXPECT_NEAR(s.highlight[c], 255 - f.highlight[c] * 2.55, 0.5) << c;
+    }
+    EXPECT_NE(s.shadow[ccMain], 0) << "the block's dark end is above black";
+    EXPECT_NE(s.gamma[ccMain], 100);
 }
 
 TEST_F(ScanMngrTest, PhotoAdjustmentOnAnEmptySelectionFails)
