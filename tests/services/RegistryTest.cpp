@@ -152,6 +152,26 @@ TEST_F(RegistryTest, ValueOfAnotherTypeIsRefused)
     EXPECT_FALSE(storage.GetBinary("text", data, &size));
 }
 
+// A refused read must not leave another type's bytes, or a cut text without its
+// terminator, where a text is expected.
+TEST_F(RegistryTest, RefusedStringReadLeavesAnEmptyText)
+{
+    const unsigned char binary[16] = {'b', 'i', 'n', 'a', 'r', 'y', 'b', 'i', 'n', 'a', 'r', 'y', 'b', 'i', 'n', 'a'};
+    const DWORD number = 0x41414141;
+    WriteRaw("binary", REG_BINARY, binary, sizeof(binary));
+    WriteRaw("number", REG_DWORD, &number, sizeof(number));
+    WriteRaw("long", REG_SZ, "0123456789ABCDEF", 16);
+    CrossProductStorage storage(kCurrentUser, path.c_str(), kRead);
+    ASSERT_TRUE(storage.IsValid());
+    for (const char* name : {"binary", "number", "long"})
+    {
+        char value[16];
+        memset(value, 'X', sizeof(value));
+        EXPECT_FALSE(storage.GetString(name, value, sizeof(value))) << name;
+        EXPECT_EQ(value[0], '\0') << name;
+    }
+}
+
 // Another program may store a text without its terminator; it is read terminated,
 // and one that leaves no room for the terminator is refused, never overrun.
 TEST_F(RegistryTest, StringWithoutTerminatorIsTerminatedBySize)

@@ -73,10 +73,13 @@ bool RegistryKey::QueryStringValue(const char* name, char* value, unsigned long*
     const unsigned long size = *bytes;
     unsigned long type = REG_NONE;
     unsigned long read = size;
-    if (!QueryValue(name, &type, value, &read))
+    // A failed query leaves the buffer undefined and one of another type leaves its bytes,
+    // unterminated: a refused read gives the empty text.
+    if (!QueryValue(name, &type, value, &read) || !CHECK_RESULT(type == REG_SZ, rkBool))
+    {
+        value[0] = '\0';
         return false;
-    if (!CHECK_RESULT(type == REG_SZ, rkBool))
-        return false;
+    }
     // A stored text need not carry its terminator; one that fills the buffer has no room
     // left for it, and is refused like a text that does not fit.
     if (read > 0 && value[read - 1] == '\0')
@@ -85,7 +88,10 @@ bool RegistryKey::QueryStringValue(const char* name, char* value, unsigned long*
         return true;
     }
     if (!CHECK_RESULT(read < size, rkBool))
+    {
+        value[0] = '\0';
         return false;
+    }
     value[read] = '\0';
     *bytes = read + 1;
     return true;

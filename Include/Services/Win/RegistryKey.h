@@ -32,6 +32,8 @@ public:
     bool QueryBinaryValue(const char* name, void* value, unsigned long* bytes) const;
     // Fails unless the value is REG_SZ. The text is always terminated within *bytes,
     // also when the stored value lacks its terminator; *bytes becomes the size read.
+    // A refused read (no such value, another type, a text that does not fit) leaves
+    // the text empty.
     bool QueryStringValue(const char* name, char* value, unsigned long* bytes) const;
 
     bool SetValue(const char* name, unsigned long type, const void* value, unsigned long bytes);
