@@ -88,6 +88,35 @@ TEST_F(IniStorageTest, LongValueIsCutToTheBuffer)
     EXPECT_EQ(one[0], '\0');
 }
 
+// A buffer shorter than the missing-key marker receives only its beginning, which
+// must still read as missing; a stored text that starts like the marker is still read.
+TEST_F(IniStorageTest, SmallBufferTellsAMissingKeyFromAStoredValue)
+{
+    folder.Write("Short.ini", "[S]\r\nLike=#$@S\r\nLonger=#$@SRC\r\nPlain=abcdefghijkl\r\n");
+    PreferencesStorage storage(folder.File("Short.ini").c_str());
+    struct
+    {
+        const char* key;
+        bool found;
+    } keys[] = {{"Missing", false}, {"Like", true}, {"Longer", true}, {"Plain", true}};
+    const std::string stored[] = {"", "#$@S", "#$@SRC", "abcdefghijkl"};
+    for (uint32_t size = 2; size <= 12; ++size)
+    {
+        for (size_t k = 0; k < 4; ++k)
+        {
+            char buffer[16];
+            memset(buffer, 'X', sizeof(buffer));
+            EXPECT_EQ(storage.GetString("S", keys[k].key, buffer, size), keys[k].found)
+                << keys[k].key << " in " << size << " bytes";
+            if (keys[k].found)
+            {
+                EXPECT_EQ(std::string(buffer), stored[k].substr(0, size - 1)) << keys[k].key << " in " << size;
+            }
+            EXPECT_EQ(buffer[size], 'X') << keys[k].key << " in " << size;
+        }
+    }
+}
+
 TEST_F(IniStorageTest, IntegersTellAStoredProbeFromAMissingKey)
 {
     PreferencesStorage storage(Path().c_str());

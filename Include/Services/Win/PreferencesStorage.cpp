@@ -63,6 +63,13 @@ bool PreferencesStorage::GetString(const char* section, const char* key, char* b
     buffer[size - 1] = '\0';
     if (copied == 0 || strcmp(buffer, kMissingText) == 0)
         return false;
+    // A buffer too short for the marker gets only its beginning: ask again without one.
+    if (size <= sizeof(kMissingText) - 1 && strncmp(buffer, kMissingText, size - 1) == 0)
+    {
+        char probe[2];
+        if (GetPrivateProfileStringA(section, key, "", probe, sizeof(probe), m_path) == 0)
+            return false;
+    }
     if (char* comment = strchr(buffer, ';'))
         *comment = '\0';
     return true;

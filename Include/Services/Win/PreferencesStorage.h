@@ -26,7 +26,8 @@ public:
     const char* Path() const { return m_path; }
 
     // The value of `key`, cut at its first ";" (an inline comment). False when the
-    // key is missing; the buffer then holds a marker text that callers must ignore.
+    // key is missing, whatever the buffer's size; the buffer then holds a marker text
+    // (or its beginning) that callers must ignore.
     bool GetString(const char* section, const char* key, char* buffer, uint32_t size) const;
     // False when the key is missing; `value` is then unchanged.
     bool GetInt(const char* section, const char* key, int* value) const;
