@@ -36,7 +36,7 @@ const BoolName kBoolNames[] = {{1, "YES"}, {0, "NO"}, {0, nullptr}};
 
 void ReportNoRow(const char* token, const char* type)
 {
-    ServiceLog()->Print("can't convert string <%s> to <%s> type", token != nullptr ? token : "NULL!", type);
+    CheckReportLogger()->Print("can't convert string <%s> to <%s> type", token != nullptr ? token : "NULL!", type);
 }
 
 // Looks `token` up in `table`; reports the token when no row names it.
@@ -109,8 +109,8 @@ bool ReadValueToken(const PreferencesStorage& storage, const char* section, cons
     return storage.GetString(section, key, token, sizeof(token));
 }
 
-void ReportUnconvertedToken(const char* token)
+void ReportUnconvertedToken(const char* token, const char* function, const char* file, long line)
 {
-    CheckResult("StringToElementType( token,  item )", 0, rkBool, __PRETTY_FUNCTION__, __FILE__, __LINE__);
-    ServiceLog()->Print("<%s>", token);
+    CheckResult("StringToElementType( token,  item )", 0, rkBool, function, file, line);
+    CheckReportLogger()->Print("<%s>", token);
 }

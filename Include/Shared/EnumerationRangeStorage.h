@@ -31,8 +31,9 @@ bool StringToElementType(const char* token, bool* item);              // "YES", 
 // The value text of `key` (cut at its ";" comment) into `token`; false when missing.
 bool ReadValueToken(const PreferencesStorage& storage, const char* section, const char* key,
                     char (&token)[256]);
-// Reports a token that is no value of its type.
-void ReportUnconvertedToken(const char* token);
+// Reports a token that is no value of its type, in the name of the reader that
+// tried it (`function`, `file`, `line`).
+void ReportUnconvertedToken(const char* token, const char* function, const char* file, long line);
 
 // Reads `key` of `section` as a T. False when the key is missing or its text is no
 // value of T; `item` is then unchanged.
@@ -45,7 +46,7 @@ bool LoadValue(const PreferencesStorage& storage, const char* section, const cha
     T value{};
     if (!StringToElementType(token, &value))
     {
-        ReportUnconvertedToken(token);
+        ReportUnconvertedToken(token, __PRETTY_FUNCTION__, __FILE__, __LINE__);
         return false;
     }
     *item = value;

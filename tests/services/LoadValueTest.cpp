@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "CheckResult.h"
 #include "EnumerationRangeStorage.h"
 #include "TestSupport.h"
 
+using services_test::RecordingLogger;
 using services_test::ScratchFolder;
 
 namespace
@@ -177,4 +180,87 @@ TEST_F(LoadValueTest, OverlongTokenIsCutNotOverrun)
     int number = 5;
     EXPECT_FALSE(LoadValue(storage, "P", "Number", &number));
     EXPECT_EQ(number, 5);
+}
+
+namespace
+{
+// The lines the service log receives while one value is read.
+template <typename T> std::vector<std::string> ReportsOfLoad(const PreferencesStorage& storage, const char* key)
+{
+    RecordingLogger reports;
+    AbstractLogger* previous = SetCheckReportLogger(&reports);
+    T item{};
+    LoadValue(storage, "Preset", key, &item);
+    SetCheckReportLogger(previous);
+    return reports.lines;
+}
+
+// One refused token.
+struct ReportCase
+{
+    const char* key;
+    const char* type;       // the type named in the table's line, or null for a plain number
+    const char* token;      // the token as read
+    const char* readerType; // the reader's type argument, as its signature names it
+};
+
+void ExpectReports(const std::vector<std::string>& lines, const ReportCase& c)
+{
+    std::vector<std::string> expected;
+    if (c.type != nullptr)
+        expected.push_back(std::string("can't convert string <") + c.token + "> to <" + c.type + "> type");
+    const size_t reportAt = expected.size();
+    expected.push_back("report");
+    expected.push_back(std::string("<") + c.token + ">");
+    ASSERT_EQ(lines.size(), expected.size()) << c.key;
+    for (size_t i = 0; i < lines.size(); ++i)
+    {
+        if (i != reportAt)
+        {
+            EXPECT_EQ(lines[i], expected[i]) << c.key;
+            continue;
+        }
+        // What failed, then where: the reader's own signature, the header and a line number.
+        const std::string head = "Expression  StringToElementType( token,  item )  failed!\nContext:  \n";
+        ASSERT_EQ(lines[i].substr(0, head.size()), head) << c.key;
+        const std::string where = lines[i].substr(head.size());
+        EXPECT_NE(where.find("LoadValue("), std::string::npos) << where;
+        EXPECT_NE(where.find(std::string("[with T = ") + c.readerType + "]"), std::string::npos) << where;
+        const size_t file = where.find("EnumerationRangeStorage.h(");
+        ASSERT_NE(file, std::string::npos) << where;
+        EXPECT_EQ(where.back(), ')') << where;
+        EXPECT_GT(where.size(), file + sizeof("EnumerationRangeStorage.h(")) << where;
+    }
+}
+} // namespace
+
+// A refused token is named in the service log: the table's line, the check's report in
+// the name of the reader, and the token itself.
+TEST_F(LoadValueTest, RefusedTokensAreReportedByName)
+{
+    const PreferencesStorage storage = Storage();
+    const ReportCase cases[] = {
+        {"Lower", "ColorMode", "truecolor", "ColorMode"},
+        {"Commented", "Resolution", "300 ", "Resolution"},
+        {"Word", nullptr, "abc", "int"},
+        {"Huge", nullptr, "99999999999999999999", "int"},
+        {"Yes", "RenderingIntent", "YES", "RenderingIntent"},
+    };
+    ExpectReports(ReportsOfLoad<ColorMode>(storage, cases[0].key), cases[0]);
+    ExpectReports(ReportsOfLoad<Resolution>(storage, cases[1].key), cases[1]);
+    ExpectReports(ReportsOfLoad<int>(storage, cases[2].key), cases[2]);
+    ExpectReports(ReportsOfLoad<int>(storage, cases[3].key), cases[3]);
+    ExpectReports(ReportsOfLoad<RenderingIntent>(storage, cases[4].key), cases[4]);
+}
+
+// A bool tries its table, then the number: a number is read after the table's line, a
+// word that is neither is refused like any other token.
+TEST_F(LoadValueTest, BooleanTokensAreTriedAsNumbersAfterTheTable)
+{
+    const PreferencesStorage storage = Storage();
+    const std::vector<std::string> number = ReportsOfLoad<bool>(storage, "Two");
+    EXPECT_EQ(number, std::vector<std::string>{"can't convert string <2> to <bool> type"});
+    ExpectReports(ReportsOfLoad<bool>(storage, "LowerYes"), {"LowerYes", "bool", "yes", "bool"});
+    EXPECT_TRUE(ReportsOfLoad<bool>(storage, "Yes").empty());
+    EXPECT_TRUE(ReportsOfLoad<ColorMode>(storage, "Missing").empty());
 }

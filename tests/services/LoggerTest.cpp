@@ -309,7 +309,9 @@ TEST(UILogTest, FollowsTheDebugIniOfTheLogFolder)
     uint8_t time = 0, module = 0, thread = 0;
     ASSERT_TRUE(ReadDebugIniSettings("UI", &flags, &time, &module, &thread));
     if (!hadFolder)
+    {
         EXPECT_EQ(flags, 0u);
+    }
 
     DebugOutputCapture debugger;
     UILog()->Print("UILogTest: %s", "real logger");

@@ -4,12 +4,15 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
+#include "CheckResult.h"
 #include "ModuleGlobals.h"
 #include "ProductFolderHelpers.h"
 #include "TestSupport.h"
 
 using services_test::ReadFileBytes;
+using services_test::RecordingLogger;
 using services_test::ScratchFolder;
 using services_test::ScratchModule;
 
@@ -76,6 +79,37 @@ TEST_F(ProductFolderTest, LocalizedVariantIsPreferredWhenPresent)
                  folder.File("LUMBRAlEN.IPB").c_str());
     // A missing plain file is still named: its reader reports it.
     EXPECT_STREQ(LocationOfLocalizedFileInProductFolder("LUMBRA.CHM", "GR"), folder.File("LUMBRA.CHM").c_str());
+}
+
+// A missing variant is a failed check of its presence: the probe's line, then the
+// report that names the test, before the plain path is given.
+TEST_F(ProductFolderTest, MissingVariantIsReportedBeforeThePlainPath)
+{
+    folder.Write("LUMBRA.DAT", "");
+    folder.Write("LUMBRADE.DAT", "");
+    struct
+    {
+        const char* code;
+        const char* expected;
+        bool reported;
+    } cases[] = {{"DE", "LUMBRADE.DAT", false}, {"FR", "LUMBRA.DAT", true}};
+    for (const auto& c : cases)
+    {
+        RecordingLogger log;
+        AbstractLogger* previous = SetCheckReportLogger(&log);
+        const std::string result = LocationOfLocalizedFileInProductFolder("LUMBRA.DAT", c.code);
+        SetCheckReportLogger(previous);
+        EXPECT_EQ(result, folder.File(c.expected)) << c.code;
+        const std::string variant = folder.File(std::string("LUMBRA") + c.code + ".DAT");
+        ASSERT_EQ(log.lines.size(), c.reported ? 2u : 1u) << c.code;
+        EXPECT_EQ(log.lines[0], "File " + variant + (c.reported ? " does not exist!\n" : " does exist.\n"));
+        if (c.reported)
+        {
+            const std::string head = "Expression  IsFilePresent(result)  failed!\nContext: test localized file presence \n";
+            EXPECT_EQ(log.lines[1].substr(0, head.size()), head);
+            EXPECT_NE(log.lines[1].find("LocationOfLocalizedFileInProductFolder("), std::string::npos) << log.lines[1];
+        }
+    }
 }
 
 TEST_F(ProductFolderTest, CodeGoesBeforeTheFileNamesExtensionOnly)

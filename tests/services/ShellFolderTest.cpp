@@ -4,11 +4,14 @@
 #include <shlobj.h>
 
 #include <string>
+#include <vector>
 
+#include "CheckResult.h"
 #include "ShellFolderHelpers.h"
 #include "TestSupport.h"
 
 using services_test::FolderExists;
+using services_test::RecordingLogger;
 using services_test::ScratchFolder;
 
 namespace
@@ -82,6 +85,31 @@ TEST(ShellFolderTest, FilePresenceTellsFilesFromFolders)
     EXPECT_FALSE(IsFilePresent(nullptr, false));
     // The probe holds no handle afterwards: the file can be deleted at once.
     EXPECT_TRUE(DeleteFileA(folder.File("file.txt").c_str()));
+}
+
+// The probe tells the service log what it found, as raw text with its own line end.
+TEST(ShellFolderTest, FilePresenceIsToldToTheServiceLog)
+{
+    ScratchFolder folder;
+    folder.Write("file.txt", "x");
+    const std::string longName = folder.File(std::string(1500, 'n') + ".txt");
+    struct
+    {
+        std::string path;
+        bool directory;
+        const char* said;
+    } cases[] = {{folder.File("file.txt"), false, " does exist.\n"},
+                 {folder.File("missing.txt"), false, " does not exist!\n"},
+                 {folder.Path(), true, " does exist.\n"},
+                 {longName, false, " does not exist!\n"}};
+    for (const auto& c : cases)
+    {
+        RecordingLogger log;
+        AbstractLogger* previous = SetCheckReportLogger(&log);
+        IsFilePresent(c.path.c_str(), c.directory);
+        SetCheckReportLogger(previous);
+        EXPECT_EQ(log.lines, std::vector<std::string>{"File " + c.path + c.said});
+    }
 }
 
 TEST(JoinPathTest, PartsAreJoinedWithSingleSeparators)

@@ -36,8 +36,7 @@ void Report(const char* expression, const char* reason, const char* function, co
     char where[kReportSize];
     snprintf(where, sizeof(where), "%s,\n%s(%ld)", function ? function : "UNKNOWN CALLER",
              file ? file : "UNKNOWN FILE", line);
-    AbstractLogger* logger = g_reportLogger != nullptr ? g_reportLogger : ServiceLog();
-    logger->Print("%s\n%s", what, where);
+    CheckReportLogger()->Print("%s\n%s", what, where);
 }
 } // namespace
 
@@ -47,6 +46,8 @@ AbstractLogger* SetCheckReportLogger(AbstractLogger* logger)
     g_reportLogger = logger;
     return previous;
 }
+
+AbstractLogger* CheckReportLogger() { return g_reportLogger != nullptr ? g_reportLogger : ServiceLog(); }
 
 bool CheckResult(const char* expression, long long result, ResultKind kind, const char* function,
                  const char* file, long line)

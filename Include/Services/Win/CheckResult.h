@@ -25,6 +25,9 @@ class AbstractLogger;
 // Where the reports go: ServiceLog() unless another logger is set (tests read the
 // reports that way). Null restores ServiceLog(); returns the logger set before.
 AbstractLogger* SetCheckReportLogger(AbstractLogger* logger);
+// The logger that takes every report of the service classes, the checks' and their
+// other lines alike.
+AbstractLogger* CheckReportLogger();
 
 // The value a tested expression stands for: pointers count by being set.
 template <typename T> long long ResultValue(const T& result)

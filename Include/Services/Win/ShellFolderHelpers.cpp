@@ -47,9 +47,9 @@ bool IsFilePresent(const char* path, bool directory)
     if (present)
         CloseHandle(file);
     if (present)
-        ServiceLog()->PrintRaw("File %s does exist.\n", path);
+        CheckReportLogger()->PrintRaw("File %s does exist.\n", path);
     else
-        ServiceLog()->PrintRaw("File %s does not exist!\n", path);
+        CheckReportLogger()->PrintRaw("File %s does not exist!\n", path);
     return present;
 }
 
@@ -67,18 +67,18 @@ const char* GetLocationByPIDL(LPITEMIDLIST list)
     if (!owner.AttachRaw(reinterpret_cast<unsigned char*>(list)))
         return nullptr;
     static PathHolder holder;
-    for (size_t size = 2048;; size *= 2)
+    for (size_t holder_size = 2048;; holder_size *= 2)
     {
-        if (!holder.Create(size))
+        if (!holder.Create(holder_size))
             return nullptr;
         char* path = holder.Get();
         path[0] = '\0';
         if (!CHECK_RESULT(SHGetPathFromIDListA(list, path), rkBool))
             return nullptr;
-        path[size - 1] = '\0';
-        if (strlen(path) + 2 < size)
+        path[holder_size - 1] = '\0';
+        if (strlen(path) + 2 < holder_size)
             return path;
-        if (!CHECK_RESULT(size < PRACTICAL_SIZE_LIMIT, rkBool))
+        if (!CHECK_RESULT(holder_size < PRACTICAL_SIZE_LIMIT, rkBool))
             return nullptr;
     }
 }
@@ -91,7 +91,8 @@ const char* LocationOfTemporaryRootFolder()
         if (!holder.Create(size))
             return nullptr;
         const DWORD tchar_required = GetTempPathA(size, holder.Get());
-        if (!CHECK_RESULT(tchar_required != 0, rkLastError))
+        if (!CheckResult("( tchar_required !=0 )", tchar_required, rkLastError, __PRETTY_FUNCTION__, __FILE__,
+                         __LINE__))
             return nullptr;
         if (tchar_required + 1 < size)
             return holder.Get();
