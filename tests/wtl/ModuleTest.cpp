@@ -110,4 +110,58 @@ TEST(AppModuleTest, ResourcesComeFromTheResourceInstance)
     EXPECT_STREQ(CString(MAKEINTRESOURCEA(IDS_TEST_SHORT)), "Scan settings");
 }
 
+HMODULE LoadProbe()
+{
+    return ::LoadLibraryA("wtl_reload_probe.dll");
+}
+
+using Probe = int (*)();
+
+Probe ProbeOf(HMODULE module)
+{
+    return reinterpret_cast<Probe>(reinterpret_cast<void (*)()>(::GetProcAddress(module, "ProbeWindowClasses")));
+}
+
+SIZE_T ImageSize(HMODULE module)
+{
+    auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(module);
+    auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(reinterpret_cast<const BYTE*>(module) + dos->e_lfanew);
+    return nt->OptionalHeader.SizeOfImage;
+}
+
+// A host may unload the DLL and load it again, at its old place or, when
+// that is taken, elsewhere; the window classes the first copy registered
+// are still there and must not hand a later window to a stale procedure.
+TEST(ModuleReloadTest, WindowClassesServeEveryLoadOfTheModule)
+{
+    HMODULE first = LoadProbe();
+    ASSERT_NE(first, nullptr);
+    SIZE_T size = ImageSize(first);
+    Probe probe = ProbeOf(first);
+    ASSERT_NE(probe, nullptr);
+    EXPECT_EQ(probe(), 1) << "first load";
+    ASSERT_TRUE(::FreeLibrary(first));
+    ASSERT_EQ(::GetModuleHandleA("wtl_reload_probe.dll"), nullptr);
+
+    struct {
+        const char* what;
+        bool elsewhere;
+    } rounds[] = {{"loaded again", false}, {"loaded elsewhere", true}};
+    for (const auto& round : rounds) {
+        void* taken = round.elsewhere ? ::VirtualAlloc(first, size, MEM_RESERVE, PAGE_NOACCESS) : nullptr;
+        ASSERT_EQ(taken != nullptr, round.elsewhere) << round.what;
+        HMODULE again = LoadProbe();
+        ASSERT_NE(again, nullptr) << round.what;
+        if (round.elsewhere) {
+            EXPECT_NE(again, first);
+        }
+        probe = ProbeOf(again);
+        ASSERT_NE(probe, nullptr) << round.what;
+        EXPECT_EQ(probe(), 1) << round.what;
+        EXPECT_TRUE(::FreeLibrary(again)) << round.what;
+        if (taken)
+            ::VirtualFree(taken, 0, MEM_RELEASE);
+    }
+}
+
 } // namespace
