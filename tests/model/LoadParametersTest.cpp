@@ -80,29 +80,21 @@ TEST_F(LoadParameters, TheCurrentFavoriteOverTheHostsSettings)
 TEST_F(LoadParameters, AStoredRecordOfGarbageIsNormalised)
 {
     ScanSettings garbage;
-    memset(static_cast<void*>(&garbage), 0xFF, sizeof(garbage));
+    FillWithGarbage(&garbage);
     ASSERT_TRUE(ConfigManager::Save(kFavorite, &garbage));
     ASSERT_TRUE(ConfigManager::SetCurrent(kFavorite));
     model->loadParameters();
-    const ScanSettings& p = model->params();
-    EXPECT_EQ(p.colorMode, 4u);
-    EXPECT_EQ(p.resolution, 300u);
-    EXPECT_EQ(p.units, IsMetricLocale() ? 2u : 3u);
-    EXPECT_EQ(p.rotate, 0u);
-    EXPECT_EQ(p.docSource, 4u);
-    EXPECT_EQ(p.opacity, 100u);
-    EXPECT_EQ(p.gamma[0], 1);
-    EXPECT_EQ(p.blur, -1);
-    EXPECT_EQ(p.descreen, -1);
-    EXPECT_EQ(p.invert, 1);
-    EXPECT_EQ(strnlen(p.colorProfile, sizeof(p.colorProfile)), 255u);
-    EXPECT_EQ(strnlen(p.colorProfile2, sizeof(p.colorProfile2)), 255u);
-    EXPECT_EQ(strnlen(p.reservedText1, sizeof(p.reservedText1)), 32u);
-    EXPECT_EQ(strnlen(p.reservedText2, sizeof(p.reservedText2)), 32u);
-    EXPECT_GE(p.selection[0], 0);
-    EXPECT_LE(p.selection[2], 10200);
-    EXPECT_LE(p.selection[3], 14040);
-    EXPECT_LE(p.selection[1], p.selection[3]);
+    ExpectGarbageNormalised(model->params());
     EXPECT_GE(log.Count("CParametersMngr::normalizeParameters:"), 20u);
+}
+
+TEST_F(LoadParameters, AHostRecordOfGarbageIsNormalised)
+{
+    ASSERT_TRUE(ConfigManager::SetCurrent(""));
+    FillWithGarbage(&scanner.current);
+    model->loadParameters();
+    ExpectGarbageNormalised(model->params());
+    EXPECT_EQ(model->params().reservedValue, 0xFFFFFFFFu); // carried, never interpreted
+    EXPECT_TRUE(Take().empty());
 }
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -84,4 +85,30 @@ protected:
 };
 
 using Calls = std::vector<std::string>;
+
+// What a record whose every byte was 0xFF must look like once normalised, on the flatbed of
+// ModelTest (no paper in the feeder).
+inline void ExpectGarbageNormalised(const ScanSettings& p)
+{
+    EXPECT_EQ(p.colorMode, 4u);
+    EXPECT_EQ(p.resolution, 300u);
+    EXPECT_EQ(p.units, IsMetricLocale() ? 2u : 3u);
+    EXPECT_EQ(p.rotate, 0u);
+    EXPECT_EQ(p.docSource, 4u);
+    EXPECT_EQ(p.opacity, 100u);
+    EXPECT_EQ(p.gamma[0], 1);
+    EXPECT_EQ(p.blur, -1);
+    EXPECT_EQ(p.descreen, -1);
+    EXPECT_EQ(p.invert, 1);
+    EXPECT_EQ(strnlen(p.colorProfile, sizeof(p.colorProfile)), 255u);
+    EXPECT_EQ(strnlen(p.colorProfile2, sizeof(p.colorProfile2)), 255u);
+    EXPECT_EQ(strnlen(p.reservedText1, sizeof(p.reservedText1)), 32u);
+    EXPECT_EQ(strnlen(p.reservedText2, sizeof(p.reservedText2)), 32u);
+    EXPECT_GE(p.selection[0], 0);
+    EXPECT_LE(p.selection[2], 10200);
+    EXPECT_LE(p.selection[3], 14040);
+    EXPECT_LE(p.selection[1], p.selection[3]);
+}
+
+inline void FillWithGarbage(ScanSettings* record) { memset(static_cast<void*>(record), 0xFF, sizeof(*record)); }
 } // namespace model_test

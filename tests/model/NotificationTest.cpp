@@ -81,6 +81,36 @@ TEST_F(Notification, LevelsInOrderAndSpAnyAfterTheIdInEachLevel)
     EXPECT_EQ(Take(), (Calls{"A:1", "D:4", "D:1", "C:1"}));
 }
 
+TEST_F(Notification, EveryIdIsFollowedBySpAnyInEachLevel)
+{
+    std::vector<std::unique_ptr<Recorder>> own, any;
+    for (int level = CParametersMngr::kLevelCount - 1; level >= 0; --level)
+    {
+        own.push_back(std::make_unique<Recorder>("O" + std::to_string(level), &journal));
+        any.push_back(std::make_unique<Recorder>("A" + std::to_string(level), &journal));
+        EXPECT_TRUE(model->subscribeOnParamUpdating(spAny, any.back().get(), level));
+        for (uint32_t id : AllIds())
+        {
+            if (id == spAny)
+                continue;
+            EXPECT_TRUE(model->subscribeOnParamUpdating(id, own.back().get(), level));
+        }
+    }
+    for (uint32_t id : AllIds())
+    {
+        if (id == spAny)
+            continue;
+        Calls expected;
+        for (int level = 0; level < CParametersMngr::kLevelCount; ++level)
+        {
+            expected.push_back("O" + std::to_string(level) + ":" + std::to_string(id));
+            expected.push_back("A" + std::to_string(level) + ":1");
+        }
+        EXPECT_TRUE(model->notify(id));
+        EXPECT_EQ(Take(), expected) << id;
+    }
+}
+
 TEST_F(Notification, SpAnyIsSentOncePerSubscriber)
 {
     Recorder a("A", &journal), b("B", &journal);

@@ -363,6 +363,14 @@ TEST_F(Setters, ResetTakesTheDeviceDefaults)
     EXPECT_EQ(Take(), (Calls{"S:0"}));
 }
 
+TEST_F(Setters, ResetNormalisesTheDeviceDefaultsOfAHostileHost)
+{
+    FillWithGarbage(&scanner.defaults);
+    model->resetParameters();
+    ExpectGarbageNormalised(model->params());
+    EXPECT_EQ(Take(), (Calls{"S:0"}));
+}
+
 TEST_F(Setters, ResetWithoutHostStillAnnounces)
 {
     CDSCallbackHandler::resetInstance();
@@ -473,6 +481,23 @@ TEST_F(Setters, ExportExchangesQuarterTurnsUnderASingleFlip)
                 EXPECT_EQ(out.verticalFlip, vflip);
                 EXPECT_EQ(out.horizontalFlip, hflip);
             }
+}
+
+TEST_F(Setters, ARecordFromTheHostOrStorageKeepsItsQuarterTurnUnderOneFlip)
+{
+    // Only the copy for the host exchanges the turns; normalising a record in the model's
+    // form (a stored favorite) must not turn it back.
+    for (uint32_t rotate : {1u, 3u})
+    {
+        ScanSettings p = model->params();
+        p.verticalFlip = 1;
+        p.rotate = rotate;
+        ASSERT_TRUE(model->setParameters(&p, false));
+        EXPECT_EQ(model->params().rotate, rotate);
+        EXPECT_EQ(model->area().rotate(), rotate);
+        model->normalizeParameters();
+        EXPECT_EQ(model->params().rotate, rotate);
+    }
 }
 
 // ---------------------------------------------------------------------------------------
