@@ -281,6 +281,21 @@ TEST_F(RegistryTest, EnumerationSkipsDefaultValueAndStopsAtOversizedData)
     EXPECT_EQ(first.seen[0].first, "a1");
 }
 
+// Names fill a buffer of 260 characters: 259 and a terminator fit, a longer name ends the walk.
+TEST_F(RegistryTest, EnumerationStopsAtANameTooLongForItsBuffer)
+{
+    CrossProductStorage storage(kCurrentUser, path.c_str(), kReadWrite);
+    const std::string longest(259, 'a'), tooLong = "b" + std::string(259, 'b');
+    const unsigned char data[4] = {1, 2, 3, 4};
+    ASSERT_TRUE(storage.SetBinary(longest.c_str(), data, sizeof(data)));
+    ASSERT_TRUE(storage.SetBinary(tooLong.c_str(), data, sizeof(data)));
+    ASSERT_TRUE(storage.SetBinary("c after", data, sizeof(data)));
+    Collect all;
+    EXPECT_TRUE(storage.EnumerateValues(all));
+    const std::vector<std::pair<std::string, uint32_t>> expected = {{longest, 4}};
+    EXPECT_EQ(all.seen, expected);
+}
+
 TEST_F(RegistryTest, EnumerationOfAClosedStorageFails)
 {
     CrossProductStorage storage(kCurrentUser, path.c_str(), kRead);
