@@ -139,6 +139,14 @@ TEST_F(StoredLanguageTest, ARefusedUserValueIsLoggedOnceWhileTheMachineCodeServe
     SetStoredLanguageCode(HKEY_CURRENT_USER, "X8");
     EXPECT_STREQ(GetLanguageCode(), "SP");
     EXPECT_EQ(log.Count("GetLanguageCode: stored language code <X8> is not usable, ignored"), 1u);
+
+    // Refused in both places: each is logged once, and the derived code replaces the user's.
+    SetStoredLanguageCode(HKEY_LOCAL_MACHINE, "Y8");
+    for (int call = 0; call < 3; ++call)
+        EXPECT_STREQ(GetLanguageCode(), "EN");
+    EXPECT_EQ(log.Count("GetLanguageCode: stored language code <X8>"), 1u) << "the user's value was logged already";
+    EXPECT_EQ(log.Count("GetLanguageCode: stored language code <Y8> is not usable, ignored"), 1u);
+    EXPECT_EQ(StoredLanguageCode(HKEY_CURRENT_USER), "EN");
 }
 
 // Runs only in the CTest entry that starts this program under a German locale (see

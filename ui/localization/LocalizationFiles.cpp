@@ -37,15 +37,15 @@ bool IsAcceptableCode(const char* code)
     return isLetter(code[0]) && isLetter(code[1]) && code[2] == '\0';
 }
 
-// Every call reads the registry again; a refused value is logged once, not at every call.
+// Every call reads the registry again; a refused value of each root is logged once, not at
+// every call. `root` is 3 (current user) or 4 (local machine).
 void LogRefusedCode(unsigned root, const char* value)
 {
-    static unsigned loggedRoot = 0;
-    static char loggedValue[kLanguageCodeSize] = {};
-    if (loggedRoot == root && std::strcmp(loggedValue, value) == 0)
+    static char logged[2][kLanguageCodeSize] = {};
+    char* last = logged[root == 4 ? 1 : 0];
+    if (std::strcmp(last, value) == 0)
         return;
-    loggedRoot = root;
-    lstrcpynA(loggedValue, value, sizeof(loggedValue));
+    lstrcpynA(last, value, kLanguageCodeSize);
     UILog()->Print("GetLanguageCode: stored language code <%s> is not usable, ignored", value);
 }
 
