@@ -67,7 +67,8 @@ start_desktop() {
         for _ in $(seq 50); do [ -e /tmp/.X11-unix/X${DISPLAY#:} ] && break; sleep 0.1; done
     fi
     "$here/tools/wine-prefix.sh" "$WINEPREFIX"
-    wineserver -p
+    # A server that is already running for this prefix (an earlier manual run) serves too.
+    wineserver -p 2>/dev/null || true
     # The first Wine process starts the prefix's services, which stay alive with the
     # server and inherit that process's output: start them here on /dev/null, or CTest
     # would wait for the pipe of the first test forever.

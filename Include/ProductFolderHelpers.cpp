@@ -14,13 +14,6 @@ const char kVendorKey[] = "Qorvix";
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
-// Two ASCII letters: anything else from the registry must not shape a file name.
-bool IsUsableLanguageCode(const char* code)
-{
-    auto isLetter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
-    return code != nullptr && isLetter(code[0]) && isLetter(code[1]) && code[2] == '\0';
-}
-
 const char* FormatKeyPath(char (&buffer)[2048], const char* format)
 {
     const char* name = GetFullProductName();
@@ -28,6 +21,12 @@ const char* FormatKeyPath(char (&buffer)[2048], const char* format)
     return buffer;
 }
 } // namespace
+
+bool IsUsableLanguageCode(const char* code)
+{
+    auto isLetter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+    return code != nullptr && isLetter(code[0]) && isLetter(code[1]) && code[2] == '\0';
+}
 
 const char* SoftwareComponentPath(HINSTANCE module, const char* file)
 {

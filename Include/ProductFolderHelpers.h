@@ -35,6 +35,10 @@ const char* LocationOfLocalizedFileInProductFolder(const char* file, const char*
 // The module's language code; defined with the language data files.
 const char* GetLanguageCode();
 
+// A language code goes into file names beside the module: only two ASCII letters are
+// taken, so nothing from the registry can point the module at another file or folder.
+bool IsUsableLanguageCode(const char* code);
+
 // The same with the module's language code.
 inline const char* LocationOfLocalizedFileInProductFolder(const char* file)
 {

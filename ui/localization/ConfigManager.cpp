@@ -164,7 +164,7 @@ bool ConfigManager::GetCurrent(char* buffer, uint32_t size)
     FavoritesKey key(kRead);
     if (key.GetString("", buffer, size))
         return true;
-    // A value of another type leaves its bytes, unterminated, in the buffer.
+    // Whatever made the read fail, the caller gets an empty name, never stale bytes.
     buffer[0] = '\0';
     return false;
 }

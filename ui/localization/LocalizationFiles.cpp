@@ -29,14 +29,6 @@ constexpr ProductFile kProductFiles[] = {
     {CLocalizationFiles::kAboutBanner, "LUMBRAt.IPB", false},
 };
 
-// The code becomes part of a file name beside the module, so only two ASCII letters are
-// taken: anything else in the registry could point the module at another file or folder.
-bool IsAcceptableCode(const char* code)
-{
-    auto isLetter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
-    return isLetter(code[0]) && isLetter(code[1]) && code[2] == '\0';
-}
-
 // Every call reads the registry again; a refused value of each root is logged once, not at
 // every call. `root` is 3 (current user) or 4 (local machine).
 void LogRefusedCode(unsigned root, const char* value)
@@ -59,7 +51,7 @@ bool ReadStoredCode(unsigned root, const char* keyPath, char* code)
     value[sizeof(value) - 1] = '\0';
     if (value[0] == '\0')
         return false; // an empty code counts as none
-    if (!IsAcceptableCode(value))
+    if (!IsUsableLanguageCode(value))
     {
         LogRefusedCode(root, value);
         return false;

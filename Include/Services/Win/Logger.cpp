@@ -166,6 +166,8 @@ PrintingPolicyFile::~PrintingPolicyFile()
 {
     if (CHECK_RESULT(IsValid(), "Invariant"))
         CloseHandle(m_file);
+    // A line logged after the loggers are gone must not reach a handle reused by then.
+    m_file = INVALID_HANDLE_VALUE;
 }
 
 bool PrintingPolicyFile::Print(const char* text)
