@@ -24,6 +24,27 @@ std::vector<uint8_t> randomImage(uint32_t w, uint32_t h, uint32_t seed)
 
 const std::pair<uint32_t, uint32_t> kSizes[] = {{1, 1}, {1, 9}, {9, 1}, {2, 3}, {5, 130}, {131, 7}, {67, 66}};
 
+// Pixel by pixel against the definition, on sizes that end inside and on tile edges.
+TEST(Core, QuarterTurnsMovePixelsWhereTheyBelong)
+{
+    const std::pair<uint32_t, uint32_t> sizes[] = {{1, 1}, {1, 9}, {9, 1}, {2, 3}, {130, 67}, {128, 257}, {300, 129}};
+    for (auto [w, h] : sizes)
+    {
+        const auto src = randomImage(w, h, w + 7 * h);
+        std::vector<uint8_t> left(src.size()), right(src.size());
+        vireo::rotateQuarterLeft(src.data(), left.data(), w, h);
+        vireo::rotateQuarterRight(src.data(), right.data(), w, h);
+        for (uint32_t y = 0; y < h; ++y)
+            for (uint32_t x = 0; x < w; ++x)
+                for (uint32_t c = 0; c < 3; ++c)
+                {
+                    const uint8_t v = src[(size_t(y) * w + x) * 3 + c];
+                    ASSERT_EQ(left[(size_t(w - 1 - x) * h + y) * 3 + c], v) << w << "x" << h;
+                    ASSERT_EQ(right[(size_t(x) * h + (h - 1 - y)) * 3 + c], v) << w << "x" << h;
+                }
+    }
+}
+
 TEST(Core, QuarterTurnsAndMirrorsComposeToTheIdentity)
 {
     for (auto [w, h] : kSizes)

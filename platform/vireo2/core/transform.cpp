@@ -53,9 +53,9 @@ void reverseRow(const uint8_t* src, uint8_t* dst, uint32_t width)
     }
 }
 
-// Tile edge for the quarter turns: 64 x 64 pixels of source and destination (24 KiB)
-// stay in the first-level cache together.
-constexpr uint32_t kTile = 64;
+// Tile edge for the quarter turns: 128 x 128 pixels of source and destination (96 KiB)
+// stay in the second-level cache; measured faster than 64 on a 2480-pixel page.
+constexpr uint32_t kTile = 128;
 
 } // namespace
 
@@ -83,23 +83,49 @@ void rotateHalf(const uint8_t* src, uint8_t* dst, uint32_t width, uint32_t heigh
 namespace
 {
 
-// A quarter turn: dst[j][i] = *pixel(i, j), dst height pixels wide and width high,
-// walked in tiles so source columns are read from the cache.
-template <class Pixel>
-void rotateQuarter(uint8_t* dst, uint32_t width, uint32_t height, Pixel pixel)
+// Moves a pixel with one 4-byte load and store; the fourth byte lands on the next
+// destination pixel, which is written after it.
+inline void movePixel(uint8_t* d, const uint8_t* s)
 {
+    uint32_t v;
+    std::memcpy(&v, s, 4);
+    std::memcpy(d, &v, 4);
+}
+
+// A quarter turn: destination row j, column i takes source pixel (i, w - 1 - j) when
+// Left, (h - 1 - i, j) otherwise. Tiles keep the source columns in the cache while
+// the destination is written along its rows. The last pixel of a destination row
+// (its fourth byte would reach the next row, already written) and the source's
+// last pixel (its fourth byte lies outside) are copied byte by byte.
+template <bool Left>
+void rotateQuarter(const uint8_t* src, uint8_t* dst, uint32_t width, uint32_t height)
+{
+    const ptrdiff_t srcStride = ptrdiff_t(width) * 3;
     const size_t dstStride = size_t(height) * 3;
+    const ptrdiff_t step = Left ? srcStride : -srcStride;
     for (uint32_t j0 = 0; j0 < width; j0 += kTile)
     {
         const uint32_t j1 = std::min(width, j0 + kTile);
         for (uint32_t i0 = 0; i0 < height; i0 += kTile)
         {
             const uint32_t i1 = std::min(height, i0 + kTile);
-            for (uint32_t j = j0; j < j1; ++j)
+            const uint32_t fastEnd = std::min(i1, height - 1);
+            for (uint32_t k = j0; k < j1; ++k)
             {
+                const uint32_t j = Left ? j0 + j1 - 1 - k : k;
                 uint8_t* d = dst + j * dstStride;
-                for (uint32_t i = i0; i < i1; ++i)
-                    copyPixel(d + size_t(i) * 3, pixel(i, j));
+                const uint8_t* column = Left ? src + size_t(width - 1 - j) * 3
+                                             : src + size_t(height - 1) * srcStride + size_t(j) * 3;
+                uint32_t i = i0;
+                if (!Left && i == 0 && j == width - 1 && height > 1)
+                {
+                    copyPixel(d, column);
+                    i = 1;
+                }
+                for (; i < fastEnd; ++i)
+                    movePixel(d + size_t(i) * 3, column + ptrdiff_t(i) * step);
+                if (i1 == height)
+                    copyPixel(d + size_t(height - 1) * 3, column + ptrdiff_t(height - 1) * step);
             }
         }
     }
@@ -107,34 +133,14 @@ void rotateQuarter(uint8_t* dst, uint32_t width, uint32_t height, Pixel pixel)
 
 } // namespace
 
-// Walked along source rows within each tile: reading columns from the right edge
-// down measured twice as slow as this on a 620-pixel prescan.
 void rotateQuarterLeft(const uint8_t* src, uint8_t* dst, uint32_t width, uint32_t height)
 {
-    const size_t srcStride = size_t(width) * 3;
-    const size_t dstStride = size_t(height) * 3;
-    for (uint32_t i0 = 0; i0 < height; i0 += kTile)
-    {
-        const uint32_t i1 = std::min(height, i0 + kTile);
-        for (uint32_t j0 = 0; j0 < width; j0 += kTile)
-        {
-            const uint32_t j1 = std::min(width, j0 + kTile);
-            for (uint32_t i = i0; i < i1; ++i)
-            {
-                const uint8_t* row = src + i * srcStride;
-                uint8_t* d = dst + size_t(i) * 3;
-                for (uint32_t j = j0; j < j1; ++j)
-                    copyPixel(d + j * dstStride, row + size_t(width - 1 - j) * 3);
-            }
-        }
-    }
+    rotateQuarter<true>(src, dst, width, height);
 }
 
 void rotateQuarterRight(const uint8_t* src, uint8_t* dst, uint32_t width, uint32_t height)
 {
-    const size_t stride = size_t(width) * 3;
-    rotateQuarter(dst, width, height,
-                  [=](uint32_t i, uint32_t j) { return src + size_t(height - 1 - i) * stride + size_t(j) * 3; });
+    rotateQuarter<false>(src, dst, width, height);
 }
 
 } // namespace vireo
