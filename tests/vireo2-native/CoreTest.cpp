@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <random>
 
 namespace
@@ -155,6 +156,64 @@ TEST(Core, AnalysesTakeTinyAndFlatImages)
     }
     const uint64_t empty[256] = {};
     EXPECT_EQ(vireo::analyseExposure(empty).gamma, 1.0);
+}
+
+// The correlation sums, term by term in 64 bits, over noise, the largest ripple a row
+// can hold and halftone dot screens at the prescan and page resolutions' periods.
+TEST(Core, ScreenCorrelationIsExact)
+{
+    std::vector<std::pair<std::vector<uint8_t>, uint32_t>> images; // pixels, width
+    images.emplace_back(randomImage(877, 40, 3), 877);
+    images.emplace_back(randomImage(97, 5, 4), 97);
+    std::vector<uint8_t> spikes(size_t(700) * 3 * 3, 0);
+    for (size_t x = 0; x < 700; x += 33)
+        std::fill_n(&spikes[x * 3], 3, 255);
+    images.emplace_back(spikes, 700);
+    for (double period : {1.6, 2.25, 3.5, 4.51, 9.0, 15.2})
+        for (double angle : {0.0, 0.26, 0.79})
+        {
+            const uint32_t w = 620, h = 120;
+            std::vector<uint8_t> screen(size_t(w) * h * 3);
+            for (uint32_t y = 0; y < h; ++y)
+                for (uint32_t x = 0; x < w; ++x)
+                {
+                    const double u = (x * std::cos(angle) + y * std::sin(angle)) / period;
+                    const double v = (y * std::cos(angle) - x * std::sin(angle)) / period;
+                    const double dot = std::cos(2 * M_PI * u) * std::cos(2 * M_PI * v);
+                    std::fill_n(&screen[(size_t(y) * w + x) * 3], 3, dot > 0.1 * (x % 7) - 0.3 ? 0 : 255);
+                }
+            EXPECT_GT(vireo::measureScreenPeriod(screen.data(), w, h), period > 2 ? 0.0 : -1.0) << period;
+            images.emplace_back(std::move(screen), w);
+        }
+    for (const auto& [pixels, w] : images)
+    {
+        const uint32_t h = static_cast<uint32_t>(pixels.size() / (size_t(w) * 3));
+        double expected[vireo::kScreenLags + 1] = {};
+        const uint32_t step = std::max<uint32_t>(1, h / 48);
+        for (uint32_t y = step / 2; y < h; y += step)
+        {
+            std::vector<int64_t> lum(w), detail(w);
+            for (uint32_t x = 0; x < w; ++x)
+            {
+                const uint8_t* p = &pixels[(size_t(y) * w + x) * 3];
+                lum[x] = vireo::luma(p[0], p[1], p[2]);
+            }
+            for (int x = 0; x < int(w); ++x)
+                for (int k = std::max(0, x - 16); k <= std::min(int(w) - 1, x + 16); ++k)
+                    detail[x] += lum[x] - lum[k];
+            for (int lag = 0; lag <= vireo::kScreenLags; ++lag)
+            {
+                int64_t sum = 0;
+                for (int x = 0; x + lag < int(w); ++x)
+                    sum += detail[x] * detail[x + lag];
+                expected[lag] += double(sum);
+            }
+        }
+        double corr[vireo::kScreenLags + 1];
+        vireo::screenCorrelation(pixels.data(), w, h, corr);
+        for (int lag = 0; lag <= vireo::kScreenLags; ++lag)
+            ASSERT_EQ(corr[lag], expected[lag]) << w << "x" << h << " lag " << lag;
+    }
 }
 
 TEST(Core, ToneCurvesStayMonotonicForEverySetting)

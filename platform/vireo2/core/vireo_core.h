@@ -99,6 +99,11 @@ void filterRows(const Kernel& kernel, const uint8_t* const* rows, uint32_t width
 void filterImage(const Kernel& kernel, const uint8_t* src, uint8_t* dst, uint32_t width, uint32_t height);
 
 // --- descreen ---
+constexpr int kScreenLags = 24;
+// Sums over every 48th row or so of detail[x] * detail[x + lag], lags 0 to
+// kScreenLags, detail being the luminosity less 33 times its mean over x - 16 .. x + 16
+// (clipped at the row ends, where the window is shorter).
+void screenCorrelation(const uint8_t* src, uint32_t width, uint32_t height, double corr[kScreenLags + 1]);
 // The dominant period in pixels of a halftone screen along the rows, 0 when none.
 double measureScreenPeriod(const uint8_t* src, uint32_t width, uint32_t height);
 Kernel descreenKernel(double period, uint32_t dpi);
