@@ -282,6 +282,27 @@ TEST(Core, DisplayPictureBandsMatchOneCall)
             }
 }
 
+// The picture buffer is filled white only when the first band leaves pixels out; a
+// picture created again over a black one still shows white where nothing came.
+TEST(Core, DisplayPictureIsWhiteWhereNoBandCame)
+{
+    const uint32_t w = 6, h = 4;
+    const std::vector<uint8_t> black(size_t(w) * h * 3, 0);
+    for (uint32_t direction = 0; direction < 4; ++direction)
+    {
+        vireo::DisplayPicture p;
+        ASSERT_TRUE(p.create(w, h, 4, w, h, nullptr, direction, nullptr));
+        ASSERT_TRUE(p.add(w, black.data(), black.size()));
+        EXPECT_EQ(p.bits()[1], 0) << direction;
+        ASSERT_TRUE(p.create(w, h, 4, w, h, nullptr, direction, nullptr));
+        ASSERT_TRUE(p.add(direction < 2 ? w : 1, black.data(), direction < 2 ? size_t(w) * 3 : size_t(h) * 3));
+        uint32_t white = 0;
+        for (size_t i = 0; i < size_t(w) * h; ++i)
+            white += p.bits()[i * 4 + 1] == 255;
+        EXPECT_EQ(white, direction < 2 ? (h - 1) * w : (w - 1) * h) << direction;
+    }
+}
+
 // Rounded weights once summed past 256 when a drawn pixel covered about a hundred
 // picture pixels, and the colours wrapped.
 TEST(Core, FlatPicturesKeepTheirColourAtEveryScale)

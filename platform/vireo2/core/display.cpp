@@ -136,16 +136,22 @@ bool DisplayPicture::create(uint32_t width, uint32_t height, uint32_t colorMode,
     std::copy(palette, palette + entries, m_palette);
     if (colorMode == 5)
         inverseMap(m_palette, m_inverse);
-    m_picture.assign(size_t(width) * height * 3, 0xFF);
+    // Left unset: the first band fills it white only when it leaves pixels uncovered.
+    const size_t pictureBytes = size_t(width) * height * 3;
+    if (pictureBytes != m_pictureBytes)
+        m_picture.reset(new uint8_t[pictureBytes]);
+    m_pictureBytes = pictureBytes;
+    m_pictureWhite = false;
     if (bits)
     {
-        m_ownBits.clear();
+        m_ownBits.reset();
         m_bits = bits;
     }
     else
     {
-        m_ownBits.assign(size_t(drawWidth) * drawHeight * 4, 0);
-        m_bits = m_ownBits.data();
+        // Written white below.
+        m_ownBits.reset(new uint8_t[size_t(drawWidth) * drawHeight * 4]);
+        m_bits = m_ownBits.get();
     }
     buildSpans(width, drawWidth, m_xSpans, m_xWeights);
     buildSpans(height, drawHeight, m_ySpans, m_yWeights);
@@ -174,9 +180,16 @@ bool DisplayPicture::create(uint32_t width, uint32_t height, uint32_t colorMode,
     return true;
 }
 
+void DisplayPicture::whiten(bool wholePicture)
+{
+    if (!m_pictureWhite && !wholePicture)
+        std::memset(m_picture.get(), 0xFF, m_pictureBytes);
+    m_pictureWhite = true;
+}
+
 bool DisplayPicture::add(uint32_t rowWidth, const uint8_t* rows, size_t bytes)
 {
-    if (!rows || rowWidth == 0 || m_picture.empty())
+    if (!rows || rowWidth == 0 || !m_picture)
         return false;
     const size_t bandStride = size_t(rowWidth) * 3;
     const size_t bandRows = bytes / bandStride;
@@ -193,6 +206,7 @@ bool DisplayPicture::add(uint32_t rowWidth, const uint8_t* rows, size_t bytes)
         const size_t columns = std::min<size_t>(rowWidth, m_width);
         const uint32_t top = m_direction == 0 ? m_filled : static_cast<uint32_t>(m_height - m_filled - n);
         const size_t skip = m_direction == 0 ? 0 : bandRows - n;
+        whiten(m_filled == 0 && n == m_height && columns == m_width);
         for (size_t i = 0; i < n; ++i)
             std::memcpy(&m_picture[(top + i) * stride], rows + (skip + i) * bandStride, columns * 3);
         m_filled += static_cast<uint32_t>(n);
@@ -208,6 +222,7 @@ bool DisplayPicture::add(uint32_t rowWidth, const uint8_t* rows, size_t bytes)
         const size_t used = std::min<size_t>(bandRows, m_height);
         const uint32_t left = m_direction == 2 ? m_filled : m_width - m_filled - n;
         const size_t skip = m_direction == 2 ? 0 : rowWidth - n;
+        whiten(m_filled == 0 && n == m_width && used == m_height);
         for (size_t i = 0; i < used; ++i)
             std::memcpy(&m_picture[i * stride + size_t(left) * 3], rows + i * bandStride + skip * 3, size_t(n) * 3);
         m_filled += n;

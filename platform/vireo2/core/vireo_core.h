@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace vireo
@@ -182,6 +183,8 @@ class DisplayPicture
     };
     static void buildSpans(uint32_t source, uint32_t target, std::vector<Span>& spans,
                            std::vector<uint16_t>& weights);
+    // Before the first band is copied: fills the picture white unless the band covers it.
+    void whiten(bool wholePicture);
     void render(uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1);
     template <uint32_t Mode, uint32_t Taps>
     void renderIn(uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1);
@@ -193,8 +196,12 @@ class DisplayPicture
 
     uint32_t m_width = 0, m_height = 0, m_mode = 0, m_drawWidth = 0, m_drawHeight = 0, m_direction = 0;
     uint32_t m_filled = 0; // rows (directions 0, 1) or columns (2, 3) placed so far
-    std::vector<uint8_t> m_picture;
-    std::vector<uint8_t> m_ownBits;
+    // Pixels not received yet read as white once m_pictureWhite is set; until then
+    // the buffer is unset, and a first band that covers it all needs no fill.
+    std::unique_ptr<uint8_t[]> m_picture;
+    size_t m_pictureBytes = 0;
+    bool m_pictureWhite = false;
+    std::unique_ptr<uint8_t[]> m_ownBits;
     uint8_t* m_bits = nullptr;
     Rgb m_palette[256] = {};
     std::vector<uint8_t> m_inverse; // 32x32x32 nearest palette entry, mode 5
