@@ -216,6 +216,36 @@ TEST(Core, ScreenCorrelationIsExact)
     }
 }
 
+// Level counts against one table per channel, added to counts already there, on
+// sizes below and above the split into interleaved copies and with odd remainders.
+TEST(Core, LevelCountsMatchOneTablePerChannel)
+{
+    const std::pair<uint32_t, uint32_t> sizes[] = {{1, 1}, {7, 3}, {67, 66}, {4099, 1}, {131, 77}};
+    for (auto [w, h] : sizes)
+        for (bool colour : {true, false})
+        {
+            auto src = randomImage(w, h, w * 3 + h);
+            std::fill_n(src.begin(), std::min<size_t>(src.size(), 600), uint8_t(200)); // a flat run
+            uint32_t counts[4][256], expected[4][256];
+            for (int c = 0; c < 4; ++c)
+                for (int v = 0; v < 256; ++v)
+                    counts[c][v] = expected[c][v] = uint32_t(c * 1000 + v);
+            const size_t pixels = size_t(w) * h;
+            for (size_t i = 0; i < pixels; ++i)
+            {
+                const uint8_t* p = &src[i * 3];
+                ++expected[0][vireo::luma(p[0], p[1], p[2])];
+                if (colour)
+                    for (int c = 0; c < 3; ++c)
+                        ++expected[c + 1][p[c]];
+            }
+            vireo::addLevels(src.data(), pixels, colour, counts);
+            for (int c = 0; c < 4; ++c)
+                for (int v = 0; v < 256; ++v)
+                    ASSERT_EQ(counts[c][v], expected[c][v]) << w << "x" << h << " channel " << c << " level " << v;
+        }
+}
+
 TEST(Core, ToneCurvesStayMonotonicForEverySetting)
 {
     std::mt19937 rng(5);

@@ -5,23 +5,66 @@
 namespace vireo
 {
 
+namespace
+{
+
+// Neighbouring pixels often share a value; counting them in the same table would make
+// each increment wait for the previous one's store. Pixel i goes to copy i % kCopies.
+constexpr size_t kCopies = 4;
+constexpr size_t kFewPixels = 4096;
+
+template <bool Colour>
+void countPixel(uint32_t copy[][256], const uint8_t* p)
+{
+    ++copy[0][luma(p[0], p[1], p[2])];
+    if (Colour)
+    {
+        ++copy[1][p[0]];
+        ++copy[2][p[1]];
+        ++copy[3][p[2]];
+    }
+}
+
+template <bool Colour>
+void countLevels(const uint8_t* data, size_t pixels, uint32_t counts[4][256])
+{
+    const size_t channels = Colour ? 4 : 1;
+    if (pixels < kFewPixels)
+    {
+        // Too few to pay for clearing and merging the copies.
+        for (size_t i = 0; i < pixels; ++i, data += 3)
+            countPixel<Colour>(counts, data);
+        return;
+    }
+    uint32_t copies[kCopies][4][256];
+    for (size_t k = 0; k < kCopies; ++k)
+        for (size_t c = 0; c < channels; ++c)
+            std::fill_n(copies[k][c], 256, 0u);
+    size_t i = 0;
+    for (; i + kCopies <= pixels; i += kCopies, data += 3 * kCopies)
+        for (size_t k = 0; k < kCopies; ++k)
+            countPixel<Colour>(copies[k], data + 3 * k);
+    for (; i < pixels; ++i, data += 3)
+        countPixel<Colour>(copies[0], data);
+    // Unsigned sums wrap as one table's counts would.
+    for (size_t c = 0; c < channels; ++c)
+        for (size_t v = 0; v < 256; ++v)
+        {
+            uint32_t sum = counts[c][v];
+            for (size_t k = 0; k < kCopies; ++k)
+                sum += copies[k][c][v];
+            counts[c][v] = sum;
+        }
+}
+
+} // namespace
+
 void addLevels(const uint8_t* data, size_t pixels, bool colour, uint32_t counts[4][256])
 {
     if (colour)
-    {
-        for (size_t i = 0; i < pixels; ++i, data += 3)
-        {
-            ++counts[0][luma(data[0], data[1], data[2])];
-            ++counts[1][data[0]];
-            ++counts[2][data[1]];
-            ++counts[3][data[2]];
-        }
-    }
+        countLevels<true>(data, pixels, counts);
     else
-    {
-        for (size_t i = 0; i < pixels; ++i, data += 3)
-            ++counts[0][luma(data[0], data[1], data[2])];
-    }
+        countLevels<false>(data, pixels, counts);
 }
 
 namespace
