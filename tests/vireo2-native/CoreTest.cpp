@@ -246,6 +246,36 @@ TEST(Core, LevelCountsMatchOneTablePerChannel)
         }
 }
 
+// Tone tables byte by byte against the definition, rows padded or not, widths whose
+// rows end inside a word.
+TEST(Core, ToneTablesApplyToEveryByte)
+{
+    vireo::ToneChannel channels[4];
+    channels[0] = {10, 20, 1.4, 5, 8};
+    for (bool perChannel : {false, true})
+    {
+        channels[2].gamma = perChannel ? 0.8 : 1.0;
+        vireo::ToneTables t;
+        vireo::buildToneTables(channels, true, t);
+        ASSERT_EQ(t.uniform, !perChannel);
+        for (auto [w, h] : kSizes)
+            for (size_t pad : {0, 5})
+            {
+                const size_t stride = size_t(w) * 3 + pad;
+                const auto src = randomImage(uint32_t(stride), h, w + h);
+                std::vector<uint8_t> dst(src.size(), 7);
+                vireo::applyTone(t, src.data(), dst.data(), w, h, stride);
+                for (size_t y = 0; y < h; ++y)
+                    for (size_t x = 0; x < stride; ++x)
+                    {
+                        const size_t i = y * stride + x;
+                        const uint8_t want = x < size_t(w) * 3 ? t.lut[x % 3][src[i]] : 7;
+                        ASSERT_EQ(dst[i], want) << w << "x" << h << " pad " << pad << " at " << x << "," << y;
+                    }
+            }
+    }
+}
+
 TEST(Core, ToneCurvesStayMonotonicForEverySetting)
 {
     std::mt19937 rng(5);

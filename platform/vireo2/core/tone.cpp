@@ -12,6 +12,26 @@ namespace
 
 int32_t clampPercent(int32_t v) { return std::clamp(v, 0, 100); }
 
+// Sixteen lookups gathered into two independent 8-byte stores (a byte's place in the
+// word is the same on the way in and out, whatever the byte order).
+void lookUpBytes(const uint8_t* lut, const uint8_t* s, uint8_t* d, size_t bytes)
+{
+    size_t i = 0;
+    for (; i + 16 <= bytes; i += 16)
+    {
+        uint64_t lo = 0, hi = 0;
+        for (unsigned k = 0; k < 8; ++k)
+        {
+            lo |= uint64_t(lut[s[i + k]]) << (8 * k);
+            hi |= uint64_t(lut[s[i + 8 + k]]) << (8 * k);
+        }
+        std::memcpy(d + i, &lo, 8);
+        std::memcpy(d + i + 8, &hi, 8);
+    }
+    for (; i < bytes; ++i)
+        d[i] = lut[s[i]];
+}
+
 } // namespace
 
 // Levels first (shadow and highlight stretch the range), then gamma on the stretched
@@ -75,7 +95,13 @@ void buildToneTables(const ToneChannel channels[4], bool invert, ToneTables& tab
 void applyTone(const ToneTables& tables, const uint8_t* src, uint8_t* dst, uint32_t width, uint32_t rows,
                size_t stride)
 {
-    const size_t rowBytes = size_t(width) * 3;
+    size_t rowBytes = size_t(width) * 3;
+    // Rows without padding are one run, with no short tail at each row's end.
+    if (stride == rowBytes)
+    {
+        rowBytes *= rows;
+        rows = 1;
+    }
     for (uint32_t y = 0; y < rows; ++y)
     {
         const uint8_t* s = src + y * stride;
@@ -86,17 +112,7 @@ void applyTone(const ToneTables& tables, const uint8_t* src, uint8_t* dst, uint3
         }
         else if (tables.uniform)
         {
-            const uint8_t* lut = tables.lut[0];
-            size_t i = 0;
-            for (; i + 4 <= rowBytes; i += 4)
-            {
-                d[i] = lut[s[i]];
-                d[i + 1] = lut[s[i + 1]];
-                d[i + 2] = lut[s[i + 2]];
-                d[i + 3] = lut[s[i + 3]];
-            }
-            for (; i < rowBytes; ++i)
-                d[i] = lut[s[i]];
+            lookUpBytes(tables.lut[0], s, d, rowBytes);
         }
         else
         {
