@@ -1,6 +1,7 @@
 // The bitmap-button base with the real cursor: hover and leave tracking,
 // and clicks made with SendInput.
 #include "ClickCounter.h"
+#include "UiInput.h"
 #include "wtl.h"
 
 #include <gtest/gtest.h>
@@ -18,38 +19,12 @@ public:
 
 using ClickTarget = wtltest::ClickCounter<kButtonId, WS_POPUP | WS_VISIBLE>;
 
-// Dispatches messages until done() holds or the time is up; returns done().
-bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 1000)
-{
-    DWORD start = ::GetTickCount();
-    for (;;) {
-        MSG msg;
-        while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            ::TranslateMessage(&msg);
-            ::DispatchMessageA(&msg);
-        }
-        if (done())
-            return true;
-        if (::GetTickCount() - start > timeoutMs)
-            return false;
-        ::Sleep(5);
-    }
-}
+using uitest::PumpFor;
+using uitest::PumpUntil;
 
-void PumpFor(DWORD ms)
-{
-    PumpUntil([] { return false; }, ms);
-}
-
-// Real input at a screen point, in absolute coordinates (relative moves are accelerated).
 void Input(POINT point, DWORD buttonFlags)
 {
-    INPUT input = {};
-    input.type = INPUT_MOUSE;
-    input.mi.dx = point.x * 65535 / (::GetSystemMetrics(SM_CXSCREEN) - 1);
-    input.mi.dy = point.y * 65535 / (::GetSystemMetrics(SM_CYSCREEN) - 1);
-    input.mi.dwFlags = MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_MOVE | buttonFlags;
-    ::SendInput(1, &input, sizeof input);
+    uitest::MouseInput(point, buttonFlags);
 }
 
 class RealMouseTest : public ::testing::Test {
