@@ -3,7 +3,8 @@
 // image of its state from an image list, and keeps three state bits:
 //   mouse over (hover style only): set when the mouse moves onto the button,
 //     with leave tracking, cleared when it leaves;
-//   pressed: set on the left button going down, with the mouse captured;
+//   pressed: set on the left button going down, with the mouse captured
+//     (the button takes the focus then, except in the hover style);
 //     while captured it follows the mouse in and out of the button, and it is
 //     cleared when the capture ends;
 //   focus: the button has the keyboard focus.
@@ -190,9 +191,11 @@ public:
         Repaint();
         return result;
     }
+    // A hover button (a tool or drop button) only captures: taking the focus
+    // would make the edit it leaves rewrite itself and send BN_SETFOCUS on press.
     LRESULT OnLButtonDown(UINT, WPARAM, LPARAM, BOOL&)
     {
-        if (::GetFocus() != this->m_hWnd)
+        if (!(m_extendedStyle & BMPBTN_HOVER) && ::GetFocus() != this->m_hWnd)
             this->SetFocus();
         this->SetCapture();
         if (::GetCapture() == this->m_hWnd && !m_pressed) {

@@ -196,7 +196,9 @@ public:
     {
         SendMessage(UDM_GETRANGE32, reinterpret_cast<WPARAM>(&lower), reinterpret_cast<LPARAM>(&upper));
     }
-    int GetPos() const { return static_cast<int>(SendMessage(UDM_GETPOS)); }
+    // The high word of UDM_GETPOS's answer is an error flag (set, for one,
+    // when the spin has no buddy); the position is the signed low word.
+    int GetPos() const { return static_cast<short>(LOWORD(SendMessage(UDM_GETPOS))); }
     int SetPos(int pos) { return static_cast<short>(LOWORD(SendMessage(UDM_SETPOS, 0, MAKELPARAM(pos, 0)))); }
     int GetPos32(BOOL* error = nullptr) const
     {

@@ -231,10 +231,17 @@ public:
     BOOL SetViewportOrg(int x, int y, LPPOINT previous = nullptr) { return ::SetViewportOrgEx(m_hDC, x, y, previous); }
     BOOL GetViewportOrg(LPPOINT origin) const { return ::GetViewportOrgEx(m_hDC, origin); }
     int GetDeviceCaps(int index) const { return ::GetDeviceCaps(m_hDC, index); }
+    // The raster operation of pens; returns the previous one (0 on failure).
+    int SetROP2(int mode) { return ::SetROP2(m_hDC, mode); }
+    // LAYOUT_RTL mirrors what is drawn; returns the previous layout, GDI_ERROR on failure.
+    DWORD SetLayout(DWORD layout) { return ::SetLayout(m_hDC, layout); }
 
     // Clipping
     int GetClipBox(LPRECT rect) const { return ::GetClipBox(m_hDC, rect); }
     int SelectClipRgn(HRGN region) { return ::SelectClipRgn(m_hDC, region); }
+    // Copies the clip region into region, which must exist: 1 when there is
+    // one, 0 when the context is not clipped, -1 on failure.
+    int GetClipRgn(HRGN region) const { return ::GetClipRgn(m_hDC, region); }
     int IntersectClipRect(int left, int top, int right, int bottom)
     {
         return ::IntersectClipRect(m_hDC, left, top, right, bottom);

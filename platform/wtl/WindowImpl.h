@@ -136,6 +136,11 @@ public:
             this->Abandon();
     }
 
+    // The window's end clears m_hWnd and may delete this object (OnFinalMessage),
+    // inside ::DestroyWindow when called from outside the window's messages:
+    // nothing here touches the object once the call is made.
+    BOOL DestroyWindow() { return ::DestroyWindow(this->m_hWnd); }
+
 protected:
     HWND& Handle() override { return this->m_hWnd; }
 };

@@ -298,4 +298,28 @@ TEST_F(BitmapButtonTest, OwnedImageListsAreDestroyedSharedOnesKept)
     ImageList_Destroy(given);
 }
 
+TEST_F(BitmapButtonTest, OnlyAButtonWithoutHoverTakesTheFocusOnPress)
+{
+    RECT place = {80, 10, 180, 30};
+    CWindow edit;
+    ASSERT_TRUE(edit.Create("EDIT", m_parent, &place, "", WS_CHILD | WS_VISIBLE, 0, kButtonId + 1));
+    struct Case {
+        DWORD style;
+        bool takesFocus;
+    } cases[] = {{BMPBTN_HOVER, false}, {0, true}};
+    for (const Case& c : cases) {
+        TestButton button(c.style);
+        ASSERT_TRUE(button.SubclassWindow(m_raw));
+        edit.SetFocus();
+        ASSERT_EQ(::GetFocus(), edit.m_hWnd);
+        Send(button, WM_LBUTTONDOWN, 5, 5);
+        EXPECT_TRUE(button.IsPressed()) << c.style;
+        EXPECT_EQ(::GetFocus(), c.takesFocus ? button.m_hWnd : edit.m_hWnd) << c.style;
+        EXPECT_EQ(button.HasFocus(), c.takesFocus) << c.style;
+        Send(button, WM_LBUTTONUP, 5, 5);
+        ASSERT_TRUE(button.UnsubclassWindow());
+    }
+    EXPECT_EQ(m_parent.clicks, 2) << "both click";
+}
+
 } // namespace

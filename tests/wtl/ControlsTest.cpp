@@ -189,4 +189,99 @@ TEST_F(ControlsTest, CustomDrawStagesReachTheReflectedControl)
     EXPECT_EQ(result, CDRF_NOTIFYITEMDRAW);
 }
 
+TEST(UpDownTest, PositionIsTheSignedPositionWithOrWithoutABuddy)
+{
+    INITCOMMONCONTROLSEX icc = {sizeof icc, ICC_UPDOWN_CLASS};
+    InitCommonControlsEx(&icc);
+    CWindow host;
+    ASSERT_TRUE(host.Create("STATIC", nullptr, nullptr, "host", WS_POPUP));
+    RECT place = {0, 0, 20, 30};
+    CUpDownCtrl alone;
+    ASSERT_TRUE(alone.Create(UPDOWN_CLASSA, host, &place, "", WS_CHILD | WS_VISIBLE, 0, 1));
+    RECT editPlace = {30, 0, 90, 20};
+    CWindow buddy;
+    ASSERT_TRUE(buddy.Create("EDIT", host, &editPlace, "", WS_CHILD | WS_VISIBLE, 0, 2));
+    CUpDownCtrl withBuddy;
+    ASSERT_TRUE(withBuddy.Create(UPDOWN_CLASSA, host, &place, "", WS_CHILD | WS_VISIBLE | UDS_SETBUDDYINT, 0, 3));
+    withBuddy.SetBuddy(buddy);
+
+    for (CUpDownCtrl* spin : {&alone, &withBuddy}) {
+        spin->SetRange32(-100, 100);
+        for (int pos : {5, -5, 0, 100, -100}) {
+            spin->SetPos32(pos);
+            EXPECT_EQ(spin->GetPos(), pos) << (spin == &alone ? "no buddy, " : "buddy, ") << pos;
+        }
+    }
+    EXPECT_NE(HIWORD(alone.SendMessage(UDM_GETPOS)), 0) << "the spin without a buddy does flag its answer";
+    ::DestroyWindow(host);
+}
+
+// Owner draw callbacks that pass an item on by clearing a handled flag: the
+// class's own (it has a map), a mix-in's on behalf of the class, or none.
+template <class T>
+class PassesMeasuring {
+public:
+    void MeasureItem(LPMEASUREITEMSTRUCT) { static_cast<T*>(this)->SetMsgHandled(FALSE); }
+};
+
+class ButtonsOnlyDrawer : public CWindowImpl<ButtonsOnlyDrawer, CButton>,
+                          public COwnerDraw<ButtonsOnlyDrawer>,
+                          public CCustomDraw<ButtonsOnlyDrawer>,
+                          public PassesMeasuring<ButtonsOnlyDrawer> {
+public:
+    BEGIN_MSG_MAP_EX(ButtonsOnlyDrawer)
+        CHAIN_MSG_MAP(COwnerDraw<ButtonsOnlyDrawer>)
+        CHAIN_MSG_MAP(CCustomDraw<ButtonsOnlyDrawer>)
+    END_MSG_MAP()
+
+    using PassesMeasuring::MeasureItem;
+    void DrawItem(LPDRAWITEMSTRUCT item)
+    {
+        if (item->CtlType == ODT_BUTTON)
+            ++draws;
+        else
+            SetMsgHandled(FALSE);
+    }
+    DWORD OnPrePaint(int, LPNMCUSTOMDRAW draw)
+    {
+        if (draw->hdr.idFrom != 7)
+            SetMsgHandled(FALSE);
+        return CDRF_NOTIFYITEMDRAW;
+    }
+    int draws = 0;
+};
+
+TEST(OwnerDrawTest, CallbacksHonourTheHandledFlagOfTheClassTheyServe)
+{
+    ButtonsOnlyDrawer drawer;
+    DRAWITEMSTRUCT button = {ODT_BUTTON, 7, 0, ODA_DRAWENTIRE, 0, nullptr, nullptr, {}, 0};
+    DRAWITEMSTRUCT list = {ODT_LISTBOX, 8, 0, ODA_DRAWENTIRE, 0, nullptr, nullptr, {}, 0};
+    MEASUREITEMSTRUCT measure = {ODT_LISTBOX, 8, 0, 0, 0, 0};
+    COMPAREITEMSTRUCT compare = {ODT_LISTBOX, 8, nullptr, 0, 0, 1, 0, 0};
+    NMCUSTOMDRAW ownPaint = {};
+    ownPaint.hdr = {nullptr, 7, static_cast<UINT>(NM_CUSTOMDRAW)};
+    ownPaint.dwDrawStage = CDDS_PREPAINT;
+    NMCUSTOMDRAW otherPaint = ownPaint;
+    otherPaint.hdr.idFrom = 9;
+    struct Case {
+        const char* what;
+        UINT message;
+        LPARAM lParam;
+        BOOL handled;
+    } cases[] = {
+        {"a button it draws", WM_DRAWITEM, reinterpret_cast<LPARAM>(&button), TRUE},
+        {"a list it leaves", WM_DRAWITEM, reinterpret_cast<LPARAM>(&list), FALSE},
+        {"measuring the mix-in passes on", WM_MEASUREITEM, reinterpret_cast<LPARAM>(&measure), FALSE},
+        {"comparing nobody passes on", WM_COMPAREITEM, reinterpret_cast<LPARAM>(&compare), TRUE},
+        {"custom draw of its own", WM_NOTIFY, reinterpret_cast<LPARAM>(&ownPaint), TRUE},
+        {"custom draw it leaves", WM_NOTIFY, reinterpret_cast<LPARAM>(&otherPaint), FALSE},
+    };
+    for (const Case& c : cases) {
+        LRESULT result = 0;
+        EXPECT_EQ(drawer.ProcessWindowMessage(nullptr, c.message, 8, c.lParam, result), c.handled) << c.what;
+        EXPECT_TRUE(drawer.IsMsgHandled()) << c.what << ": the class's own flag is as it was";
+    }
+    EXPECT_EQ(drawer.draws, 1);
+}
+
 } // namespace

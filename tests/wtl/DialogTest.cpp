@@ -1,5 +1,6 @@
 // Dialog implementations on real dialogs: how handled messages answer,
 // reflection to subclassed controls, modal failures, nested creation.
+#include "FreedBlock.h"
 #include "wtl.h"
 #include "wtl_test_res.h"
 
@@ -433,6 +434,26 @@ TEST(DialogObjectTest, ObjectGoingFirstLeavesAWorkingDialog)
     ::GetWindowTextA(hWnd, text, sizeof text);
     EXPECT_STREQ(text, "alive");
     EXPECT_TRUE(::DestroyWindow(hWnd));
+}
+
+// A modeless dialog closed from outside that deletes itself at its final message.
+class SelfDeletingDialog : public CDialogImpl<SelfDeletingDialog>, public wtltest::FreedBlock<SelfDeletingDialog> {
+public:
+    enum { IDD = IDD_TEST_FORM };
+    BEGIN_MSG_MAP_EX(SelfDeletingDialog)
+    END_MSG_MAP()
+    void OnFinalMessage(HWND) override { delete this; }
+};
+
+TEST(DialogObjectTest, DialogThatDeletesItselfIsNotTouchedAfterItsEnd)
+{
+    auto* dialog = new SelfDeletingDialog;
+    HWND hWnd = dialog->Create(nullptr);
+    ASSERT_NE(hWnd, nullptr);
+    EXPECT_TRUE(dialog->DestroyWindow());
+    EXPECT_FALSE(::IsWindow(hWnd));
+    EXPECT_TRUE(SelfDeletingDialog::Untouched(sizeof(SelfDeletingDialog)))
+        << "nothing was written into the object once it had deleted itself";
 }
 
 TEST(CenterWindowTest, CentresOnTheOwnerOrTheWorkArea)

@@ -171,4 +171,74 @@ TEST(GdiTest, PaintDcValidatesTheWindow)
     window.DestroyWindow();
 }
 
+// A white memory picture of 20 x 10 pixels to draw on.
+class WhitePicture {
+public:
+    WhitePicture()
+    {
+        HDC screen = ::GetDC(nullptr);
+        dc.CreateCompatibleDC(screen);
+        m_bitmap.CreateCompatibleBitmap(screen, kWidth, kHeight);
+        ::ReleaseDC(nullptr, screen);
+        m_old = dc.SelectBitmap(m_bitmap);
+        CRect all(0, 0, kWidth, kHeight);
+        dc.FillSolidRect(&all, RGB(255, 255, 255));
+    }
+    ~WhitePicture() { dc.SelectBitmap(m_old); }
+
+    static constexpr int kWidth = 20;
+    static constexpr int kHeight = 10;
+    CDC dc;
+
+private:
+    CBitmap m_bitmap;
+    HBITMAP m_old = nullptr;
+};
+
+TEST(GdiTest, NotXorPenDrawnTwiceLeavesThePictureAsItWas)
+{
+    WhitePicture picture;
+    CPen pen;
+    pen.CreatePen(PS_SOLID, 1, RGB(0, 0, 0));
+    HPEN oldPen = picture.dc.SelectPen(pen);
+    EXPECT_EQ(picture.dc.SetROP2(R2_NOTXORPEN), R2_COPYPEN);
+    picture.dc.MoveTo(0, 5);
+    picture.dc.LineTo(WhitePicture::kWidth, 5);
+    EXPECT_EQ(picture.dc.GetPixel(10, 5), RGB(0, 0, 0)) << "the first outline inverts white";
+    picture.dc.MoveTo(0, 5);
+    picture.dc.LineTo(WhitePicture::kWidth, 5);
+    EXPECT_EQ(picture.dc.GetPixel(10, 5), RGB(255, 255, 255)) << "the second removes it";
+    EXPECT_EQ(picture.dc.SetROP2(R2_COPYPEN), R2_NOTXORPEN);
+    picture.dc.SelectPen(oldPen);
+}
+
+TEST(GdiTest, ClipRegionReadsBackAsSelected)
+{
+    WhitePicture picture;
+    CRgn region;
+    region.CreateRectRgn(0, 0, 0, 0);
+    EXPECT_EQ(picture.dc.GetClipRgn(region), 0) << "no clipping yet";
+    picture.dc.IntersectClipRect(2, 3, 12, 8);
+    ASSERT_EQ(picture.dc.GetClipRgn(region), 1);
+    CRect box;
+    region.GetRgnBox(&box);
+    EXPECT_EQ(box, CRect(2, 3, 12, 8));
+    picture.dc.SelectClipRgn(nullptr);
+    EXPECT_EQ(picture.dc.GetClipRgn(region), 0) << "clipping removed";
+    EXPECT_EQ(CDCHandle(nullptr).GetClipRgn(region), -1) << "no context";
+}
+
+TEST(GdiTest, RightToLeftLayoutMirrorsDrawing)
+{
+    WhitePicture picture;
+    EXPECT_EQ(picture.dc.SetLayout(LAYOUT_RTL), 0u);
+    CRect left(0, 0, 5, WhitePicture::kHeight);
+    CBrush red;
+    red.CreateSolidBrush(RGB(200, 0, 0));
+    picture.dc.FillRect(&left, red);
+    EXPECT_EQ(picture.dc.SetLayout(0), static_cast<DWORD>(LAYOUT_RTL));
+    EXPECT_EQ(picture.dc.GetPixel(WhitePicture::kWidth - 1, 5), RGB(200, 0, 0)) << "x = 0 is the right edge";
+    EXPECT_EQ(picture.dc.GetPixel(0, 5), RGB(255, 255, 255));
+}
+
 } // namespace

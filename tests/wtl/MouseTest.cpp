@@ -88,4 +88,23 @@ TEST_F(RealMouseTest, ReleasingElsewhereDoesNotClick)
     EXPECT_EQ(::GetCapture(), nullptr);
 }
 
+TEST_F(RealMouseTest, HoverButtonLeavesTheFocusWhereItWas)
+{
+    RECT place = {20, 70, 120, 90};
+    CWindow edit;
+    ASSERT_TRUE(edit.Create("EDIT", m_target, &place, "", WS_CHILD | WS_VISIBLE, 0, kButtonId + 1));
+    ::SetForegroundWindow(m_target);
+    edit.SetFocus();
+    ASSERT_EQ(::GetFocus(), edit.m_hWnd);
+
+    Input(m_inside, 0);
+    Input(m_inside, MOUSEEVENTF_LEFTDOWN);
+    ASSERT_TRUE(PumpUntil([&] { return m_button.IsPressed(); }));
+    EXPECT_EQ(::GetFocus(), edit.m_hWnd) << "a press only captures";
+    EXPECT_FALSE(m_button.HasFocus());
+    Input(m_inside, MOUSEEVENTF_LEFTUP);
+    ASSERT_TRUE(PumpUntil([&] { return m_target.clicks > 0; }));
+    EXPECT_EQ(::GetFocus(), edit.m_hWnd) << "nor does the click move it";
+}
+
 } // namespace

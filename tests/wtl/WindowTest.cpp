@@ -1,5 +1,6 @@
 // Window implementations on real windows: subclassing, the previous procedure,
 // stacked subclasses, the current message and the end of the window.
+#include "FreedBlock.h"
 #include "wtl.h"
 
 #include <gtest/gtest.h>
@@ -258,6 +259,26 @@ TEST(WindowImplTest, CreatedWindowSeesItsFirstMessagesAndTraits)
     EXPECT_TRUE(window.DestroyWindow());
     EXPECT_EQ(window.finalCount, 1);
     EXPECT_EQ(second.finalCount, 1);
+}
+
+// The main window's road: closed from outside, it deletes itself at its final message.
+class SelfDeletingWindow : public CWindowImpl<SelfDeletingWindow, CWindow, CWinTraits<WS_POPUP>>,
+                           public wtltest::FreedBlock<SelfDeletingWindow> {
+public:
+    BEGIN_MSG_MAP_EX(SelfDeletingWindow)
+    END_MSG_MAP()
+    void OnFinalMessage(HWND) override { delete this; }
+};
+
+TEST(WindowImplTest, WindowThatDeletesItselfIsNotTouchedAfterItsEnd)
+{
+    auto* window = new SelfDeletingWindow;
+    HWND hWnd = window->Create(nullptr, nullptr, "self-deleting");
+    ASSERT_NE(hWnd, nullptr);
+    EXPECT_TRUE(window->DestroyWindow());
+    EXPECT_FALSE(::IsWindow(hWnd));
+    EXPECT_TRUE(SelfDeletingWindow::Untouched(sizeof(SelfDeletingWindow)))
+        << "nothing was written into the object once it had deleted itself";
 }
 
 } // namespace
