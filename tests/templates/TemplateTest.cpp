@@ -127,14 +127,23 @@ TEST_P(TemplateTest, CreatedDialogPlacesEveryControl)
         const ControlSpec& want = spec.controls[i];
         SCOPED_TRACE("control " + std::to_string(i) + " id " + std::to_string(want.id));
         EXPECT_EQ(GetDlgCtrlID(ctl), want.id);
-        char cls[64] = {};
-        GetClassNameA(ctl, cls, sizeof cls);
-        EXPECT_EQ(Lower(cls), Lower(want.className));
+        char actualClass[64] = {};
+        GetClassNameA(ctl, actualClass, sizeof actualClass);
+        EXPECT_EQ(Lower(actualClass), Lower(want.className));
 
-        // A combo box hands its scroll bar to its list, so the bit leaves its own style.
+        // What the controls and the dialog manager change on creation: a combo box hands
+        // its scroll bar to its list; an edit's border becomes the sunken client edge; the
+        // default-button look stays only on the button that is the dialog's default.
+        const std::string cls = Lower(want.className);
         DWORD wantStyle = want.style;
-        if (Lower(want.className) == "combobox")
+        if (cls == "combobox")
             wantStyle &= ~WS_VSCROLL;
+        if (cls == "edit" && (wantStyle & WS_BORDER)) {
+            wantStyle &= ~WS_BORDER;
+            EXPECT_TRUE(GetWindowLongA(ctl, GWL_EXSTYLE) & WS_EX_CLIENTEDGE);
+        }
+        if (cls == "button" && (wantStyle & BS_TYPEMASK) == BS_DEFPUSHBUTTON)
+            wantStyle &= ~BS_TYPEMASK;
         const DWORD ctlStyle = static_cast<DWORD>(GetWindowLongA(ctl, GWL_STYLE));
         EXPECT_EQ(ctlStyle & wantStyle, wantStyle) << std::hex << ctlStyle;
         EXPECT_EQ(ctlStyle & WS_VISIBLE, want.style & WS_VISIBLE);
@@ -145,8 +154,11 @@ TEST_P(TemplateTest, CreatedDialogPlacesEveryControl)
         const RECT px = DialogUnitsToPixels(dialog, want.x, want.y, want.cx, want.cy);
         EXPECT_EQ(r.left, px.left);
         EXPECT_EQ(r.top, px.top);
-        EXPECT_EQ(r.right - r.left, px.right);
-        if (Lower(want.className) == "combobox") {
+        // An up-down aligned to a buddy takes the standard arrow width when it is created
+        // (its owner docks it at its edit later); the resource test holds its number.
+        if (!(cls == "msctls_updown32" && (want.style & (UDS_ALIGNRIGHT | UDS_ALIGNLEFT))))
+            EXPECT_EQ(r.right - r.left, px.right);
+        if (cls == "combobox") {
             // A combo box's window is its closed face; the template height is that of the
             // dropped list, which the combo box fits to its items (the resource test above
             // holds the number).
@@ -154,8 +166,7 @@ TEST_P(TemplateTest, CreatedDialogPlacesEveryControl)
         } else {
             EXPECT_EQ(r.bottom - r.top, px.bottom);
         }
-        const std::string lowerClass = Lower(want.className);
-        if (lowerClass == "button" || lowerClass == "static" || lowerClass == "edit") {
+        if (cls == "button" || cls == "static" || cls == "edit") {
             char text[256] = {};
             GetWindowTextA(ctl, text, sizeof text);
             EXPECT_STREQ(text, want.text);
