@@ -115,18 +115,22 @@ TEST(ImageProfile, BlackBoxOnWhiteGivesItsBoxCountedFromTheBottom)
 
 TEST(ImageProfile, ContentAtTheEdgesAndFaintPaper)
 {
-    // Off-white paper (0xF8) is background; a pixel of 0xF6 in one channel is content.
-    TestImage src(6, 5, grey(0xF8));
-    src.set(0, 0, Px{0xF8, 0xF6, 0xF8});
-    src.set(5, 4, grey(0));
-    CImageProfile profile(6, 5, 1);
+    // Off-white paper (0xF8) is background, and so is a lone pixel a little off it in one
+    // channel; content touching the edges is content up to the edge.
+    TestImage src(60, 50, grey(0xF8));
+    src.set(30, 30, Px{0xF8, 0xE0, 0xF8});
+    for (uint32_t y = 0; y < 3; ++y)
+        src.set(0, y, grey(0));
+    for (uint32_t x = 57; x < 60; ++x)
+        src.set(x, 49, grey(40));
+    CImageProfile profile(60, 50, 1);
     ASSERT_NE(profile.AddData(src.data(), src.size()), 0);
     ASSERT_NE(profile.MakeBBox(), 0);
     const RECT box = profile.GetBBox();
     EXPECT_EQ(box.left, 0);
-    EXPECT_EQ(box.right, 6);
+    EXPECT_EQ(box.right, 60);
     EXPECT_EQ(box.top, 0);
-    EXPECT_EQ(box.bottom, 5);
+    EXPECT_EQ(box.bottom, 50);
 }
 
 TEST(ImageProfile, FailureValues)

@@ -48,6 +48,68 @@ void removeBackground(const uint16_t gain[256], const uint8_t* src, uint8_t* dst
     }
 }
 
+PaperPeak findPaperPeak(const uint64_t histogram[256], int first, int floor, uint32_t coverage, uint32_t window)
+{
+    PaperPeak peak;
+    first = std::clamp(first, 0, 255);
+    // A 5-level moving sum, so a peak split over neighbouring levels counts whole.
+    uint64_t smooth[256];
+    for (int y = 0; y < 256; ++y)
+    {
+        uint64_t s = 0;
+        for (int d = -2; d <= 2; ++d)
+            s += histogram[std::clamp(y + d, 0, 255)];
+        smooth[y] = s;
+    }
+    uint64_t tallest = 0;
+    for (int y = first; y < 256; ++y)
+        tallest = std::max(tallest, smooth[y]);
+    if (tallest == 0)
+        return peak;
+    // The brightest hill of some height, not the tallest: paper is lighter than a grey
+    // lid around it or a large dark picture on it.
+    int top = first;
+    for (int y = first; y < 256; ++y)
+        if (4 * smooth[y] >= tallest && (y == 255 || smooth[y] >= smooth[y + 1]) &&
+            (y == first || smooth[y] >= smooth[y - 1]))
+            top = y;
+
+    const uint64_t edge = smooth[top] * std::min<uint32_t>(coverage, 10000) / 10000;
+    const int lowest = std::max(std::clamp(floor, 0, 255), top - int(std::min<uint32_t>(window, 255)));
+    int bottom = top;
+    while (bottom > lowest && smooth[bottom - 1] >= edge)
+        --bottom;
+    peak.found = true;
+    peak.bounded = bottom > lowest || (lowest > 0 && smooth[lowest - 1] < edge);
+
+    // The paper's own level and noise from the raw counts: the hill's mode, and the
+    // spread of its lighter side, which no content reaches (print is darker than paper).
+    int mode = std::max(first, top - 2);
+    for (int y = mode; y <= std::min(255, top + 2); ++y)
+        if (histogram[y] >= histogram[mode])
+            mode = y;
+    // Up to where the smoothed hill ends, plus the smoothing's two levels: a lighter
+    // hill beyond (an unfilled white rest) is no noise of this paper.
+    int upper = top;
+    while (upper < 255 && smooth[upper + 1] >= edge)
+        ++upper;
+    double above = 0, squares = 0;
+    for (int y = mode + 1; y <= std::min(255, upper + 2); ++y)
+    {
+        above += double(histogram[y]);
+        squares += double(histogram[y]) * (y - mode) * (y - mode);
+    }
+    const double centre = double(histogram[mode]) + 2 * above;
+    const double sigma = centre > 0 ? std::sqrt(2 * squares / centre) : 0.0;
+    peak.level = mode;
+    // Two levels as the smoothing's own margin, and two and a half deviations of noise:
+    // about one paper pixel in a hundred stays below the white point.
+    peak.white = std::max(lowest, mode - 2 - static_cast<int>(std::ceil(2.5 * sigma)));
+    for (int y = peak.white; y < 256; ++y)
+        peak.pixels += histogram[y];
+    return peak;
+}
+
 int autoBackgroundLevel(const AutoBackgroundParams& params, uint8_t midtone, const uint8_t* data,
                         uint32_t width, uint32_t height)
 {
@@ -60,31 +122,11 @@ int autoBackgroundLevel(const AutoBackgroundParams& params, uint8_t midtone, con
     const uint64_t pixels = uint64_t(width) * height;
     if (pixels == 0 || pixels < params.minPixels)
         return -1;
-
-    // A 5-level moving sum, so a peak split over neighbouring levels counts whole.
-    uint64_t smooth[256];
-    for (int y = 0; y < 256; ++y)
-    {
-        uint64_t s = 0;
-        for (int d = -2; d <= 2; ++d)
-            s += histogram[std::clamp(y + d, 0, 255)];
-        smooth[y] = s;
-    }
     const int first = std::clamp<int>(int(params.minBackground), midtone, 255);
-    int peak = first;
-    for (int y = first; y < 256; ++y)
-        if (smooth[y] >= smooth[peak])
-            peak = y;
-    if (smooth[peak] == 0)
+    const PaperPeak paper = findPaperPeak(histogram, first, midtone, params.coverage, params.peakWindow);
+    if (!paper.found)
         return -1;
-
-    const uint64_t edge = smooth[peak] * std::min<uint32_t>(params.coverage, 10000) / 10000;
-    const int lowest = std::max<int>(midtone, peak - int(std::min<uint32_t>(params.peakWindow, 255)));
-    int bottom = peak;
-    while (bottom > lowest && smooth[bottom - 1] >= edge)
-        --bottom;
-    const int level =
-        static_cast<int>(std::ceil((255.0 - bottom) * 100.0 / (255.0 - midtone)));
+    const int level = static_cast<int>(std::ceil((255.0 - paper.white) * 100.0 / (255.0 - midtone)));
     return std::clamp(level, 0, int(std::min<uint32_t>(params.maxLevel, 100)));
 }
 

@@ -160,13 +160,23 @@ ExposureResult analyseExposure(const uint64_t histogram[256])
     // Half a percent at each end is clipped: enough to ignore dust and specular
     // spots, little enough to keep real shadows.
     const int low = percentileLevel(histogram, total, 0.005);
-    const int high = percentileLevel(histogram, total, 0.995);
+    int high = percentileLevel(histogram, total, 0.995);
+    // A page whose paper holds a fifth of the pixels or more: its white point is the
+    // paper less its noise, so the paper comes out white, not speckled by its noise.
+    const PaperPeak paper = findPaperPeak(histogram, 128, 0, 5000, 32);
+    const bool onPaper = paper.bounded && paper.pixels * 5 >= total;
+    if (onPaper && paper.white > low)
+        high = std::min(high, paper.white);
     if (high - low < 2)
         return result; // a flat image: a stretch would only amplify noise
 
     result.shadow = static_cast<int32_t>(std::lround(low * 100.0 / 255.0));
     result.highlight = static_cast<int32_t>(std::lround((255 - high) * 100.0 / 255.0));
 
+    // A document (mostly paper) keeps its mid-tones: its median is the paper itself,
+    // which no gamma should pull down to the middle grey.
+    if (onPaper && paper.pixels * 2 >= total)
+        return result;
     // Gamma that brings the median of the stretched range to the middle grey.
     const int median = percentileLevel(histogram, total, 0.5);
     const double lo = result.shadow * 255.0 / 100.0;

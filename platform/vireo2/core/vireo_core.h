@@ -131,6 +131,10 @@ int autoBackgroundLevel(const AutoBackgroundParams& params, uint8_t midtone, con
 void addLevels(const uint8_t* data, size_t pixels, bool colour, uint32_t counts[4][256]);
 
 // --- content bounding box ---
+// The box of what lies on the lid or paper: the background is measured on the image's
+// border, a pixel is content when a channel leaves the background by more than its
+// noise, and lone pixels and small isolated specks (dust) are dropped before the box
+// is taken, so sensor noise, dust and a grey lid do not stretch it to the whole area.
 class ContentProfile
 {
   public:
@@ -146,9 +150,23 @@ class ContentProfile
     uint32_t m_width = 0;
     uint32_t m_height = 0;
     uint32_t m_rowsSeen = 0;
-    std::vector<uint8_t> m_columns;
-    std::vector<uint8_t> m_rows;
+    std::vector<uint8_t> m_pixels; // the rows received so far; the background needs the last ones
 };
+
+// The light background of a luminosity histogram: the brightest level that a large
+// share of the pixels sit around, and how far its noise spreads below it.
+struct PaperPeak
+{
+    bool found = false;
+    bool bounded = false; // the flank fell below `coverage` inside the window: a real peak
+    int level = 0;        // the peak
+    int white = 0;        // below the peak by its noise: nearly all paper pixels are lighter
+    uint64_t pixels = 0;  // pixels from `white` up
+};
+// first: the darkest level that may be paper; floor: the darkest the white point may go;
+// coverage: 1/10000 of the peak's height where its flank ends; window: levels below the
+// peak that the flank may take.
+PaperPeak findPaperPeak(const uint64_t histogram[256], int first, int floor, uint32_t coverage, uint32_t window);
 
 // --- display picture ---
 struct Rgb
