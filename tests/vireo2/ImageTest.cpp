@@ -1,6 +1,7 @@
 #include "VIREO2.h"
 
 #include "TestImages.h"
+#include "../wtl/GdiCount.h"
 
 #include <gtest/gtest.h>
 
@@ -241,6 +242,48 @@ TEST(Image, RefusesBadArguments)
     EXPECT_FALSE(image.AddData(0, reinterpret_cast<const uint8_t*>("rgb"), 3));
     EXPECT_FALSE(image.AddData(4, nullptr, 12));
     EXPECT_FALSE(image.AddData(4, reinterpret_cast<const uint8_t*>("rgbrgbrgb"), 9)) << "less than a row";
+}
+
+// A caller's palette as short as its mode allows, ending where readable memory ends:
+// an unknown mode or direction is refused before a palette entry is read or a
+// bitmap is made, so neither an overrun nor a section is left behind.
+TEST(Image, UnknownModeOrDirectionReadsNoPaletteAndMakesNoBitmap)
+{
+    SYSTEM_INFO system;
+    GetSystemInfo(&system);
+    const DWORD page = system.dwPageSize;
+    auto* base = static_cast<uint8_t*>(VirtualAlloc(nullptr, 2 * page, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+    ASSERT_NE(base, nullptr);
+    DWORD old = 0;
+    ASSERT_TRUE(VirtualProtect(base + page, page, PAGE_NOACCESS, &old));
+    auto* twoEntries = reinterpret_cast<RGBQUAD*>(base + page - 2 * sizeof(RGBQUAD));
+    twoEntries[0] = RGBQUAD{0, 0, 0, 0};
+    twoEntries[1] = RGBQUAD{255, 255, 255, 0};
+
+    const BITMAPINFO info = pictureInfo(8, 8);
+    const SIZE draw{8, 8};
+    struct Case
+    {
+        uint32_t mode, direction;
+    };
+    const Case refused[] = {{6, 0}, {0xFFFFFFFF, 0}, {0, 1}, {1, 4}, {2, 0xFFFFFFFF}};
+    const int before = wtltest::CountGdiObjects();
+    ASSERT_GT(before, 0);
+    for (const Case& c : refused)
+    {
+        CImage image;
+        EXPECT_FALSE(image.Create(&info, c.mode, &draw, twoEntries, c.direction)) << c.mode << "/" << c.direction;
+        EXPECT_EQ(image.GetBitmap(nullptr), nullptr);
+        EXPECT_EQ(wtltest::CountGdiObjects(), before) << c.mode << "/" << c.direction;
+    }
+    // The same two entries serve a line-art picture in every direction.
+    for (uint32_t direction = 0; direction < 4; ++direction)
+    {
+        CImage image;
+        EXPECT_TRUE(image.Create(&info, 1, &draw, twoEntries, direction)) << direction;
+    }
+    EXPECT_EQ(wtltest::CountGdiObjects(), before);
+    VirtualFree(base, 0, MEM_RELEASE);
 }
 
 TEST(ImagePalette, CubeAndGreys)

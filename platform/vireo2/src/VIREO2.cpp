@@ -523,6 +523,10 @@ bool CImage::Create(const BITMAPINFO* bitmap, uint32_t colorMode, const SIZE* dr
         if (!bitmap || !drawSize || bitmap->bmiHeader.biWidth <= 0 || bitmap->bmiHeader.biHeight == 0 ||
             drawSize->cx <= 0 || drawSize->cy <= 0)
             return false;
+        // The mode says how many palette entries are read, and the section is only
+        // worth creating for a picture that can be drawn: both are checked first.
+        if (colorMode < 1 || colorMode > 5 || fillDirection > 3)
+            return false;
         if (colorMode != 4 && !palette)
             return false;
         const auto width = static_cast<uint32_t>(bitmap->bmiHeader.biWidth);
