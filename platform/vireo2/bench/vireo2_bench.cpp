@@ -149,11 +149,17 @@ void Blur5_cv(benchmark::State& s)
 {
     withOpenCv(s, [](Page& p) { cv::GaussianBlur(p.src, p.dst, cv::Size(5, 5), 0, 0, cv::BORDER_REPLICATE); });
 }
-// Sharpen 5 as one 3x3 kernel: 2 x identity minus the [1 2 1] blur.
+// The same work as ours: the 3x3 binomial blur (OpenCV's 3x3 Gaussian at sigma 0 is
+// [1 2 1] / 4 on each axis), then the weighted sum px + amount / 2 * (px - blur), for
+// sharpening 5 (amount 2): 2 px - blur, saturated to bytes.
 void Sharpen3_cv(benchmark::State& s)
 {
-    cv::Mat k = (cv::Mat_<float>(3, 3) << -1, -2, -1, -2, 28, -2, -1, -2, -1) / 16.0f;
-    withOpenCv(s, [&](Page& p) { cv::filter2D(p.src, p.dst, -1, k, cv::Point(-1, -1), 0, cv::BORDER_REPLICATE); });
+    constexpr double half = (5 - 3) / 2.0;
+    cv::Mat blur;
+    withOpenCv(s, [&](Page& p) {
+        cv::GaussianBlur(p.src, blur, cv::Size(3, 3), 0, 0, cv::BORDER_REPLICATE);
+        cv::addWeighted(p.src, 1.0 + half, blur, -half, 0.0, p.dst);
+    });
 }
 
 void Histogram_ours(benchmark::State& state)
