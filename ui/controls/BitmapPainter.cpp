@@ -1,0 +1,290 @@
+#include "BitmapPainter.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace
+{
+constexpr DWORD kNoMirrorBitmap = 0x80000000; // NOMIRRORBITMAP
+
+template <typename Function> Function GdiFunction(const char* name)
+{
+    HMODULE gdi = ::GetModuleHandleA("GDI32.DLL");
+    if (gdi == nullptr)
+        return nullptr;
+    return reinterpret_cast<Function>(reinterpret_cast<void*>(::GetProcAddress(gdi, name)));
+}
+
+// A memory DC with a bitmap selected for the life of the object; the bitmap goes back
+// out before the DC is deleted.
+class SelectedDC
+{
+public:
+    SelectedDC(HDC compatibleWith, HBITMAP bitmap)
+    {
+        if (m_dc.CreateCompatibleDC(compatibleWith) != nullptr && bitmap != nullptr)
+            m_previous = m_dc.SelectBitmap(bitmap);
+    }
+    SelectedDC(const SelectedDC&) = delete;
+    SelectedDC& operator=(const SelectedDC&) = delete;
+    ~SelectedDC()
+    {
+        if (m_previous != nullptr)
+            m_dc.SelectBitmap(m_previous);
+    }
+
+    bool IsReady() const { return !m_dc.IsNull() && m_previous != nullptr; }
+    operator HDC() const { return m_dc; }
+
+private:
+    CDC m_dc;
+    HBITMAP m_previous = nullptr;
+};
+
+// Text and background colour of a DC for one monochrome copy, put back afterwards.
+class MonoColours
+{
+public:
+    MonoColours(HDC dc, COLORREF text, COLORREF background)
+        : m_dc(dc), m_text(::SetTextColor(dc, text)), m_background(::SetBkColor(dc, background))
+    {
+    }
+    MonoColours(const MonoColours&) = delete;
+    MonoColours& operator=(const MonoColours&) = delete;
+    ~MonoColours()
+    {
+        ::SetTextColor(m_dc, m_text);
+        ::SetBkColor(m_dc, m_background);
+    }
+
+private:
+    HDC m_dc;
+    COLORREF m_text;
+    COLORREF m_background;
+};
+
+// A source DC switched to left to right; remembers the layout it had.
+class LeftToRightSource : public SelectedDC
+{
+public:
+    LeftToRightSource(HDC compatibleWith, HBITMAP bitmap)
+        : SelectedDC(compatibleWith, bitmap), m_previousLayout(IsReady() ? SetDCLayout(*this, 0) : kNoDCLayout)
+    {
+    }
+    DWORD PreviousLayout() const { return m_previousLayout; }
+
+private:
+    DWORD m_previousLayout;
+};
+
+CSize BitmapSize(HBITMAP bitmap)
+{
+    BITMAP info = {};
+    if (bitmap == nullptr || ::GetObjectA(bitmap, sizeof info, &info) != sizeof info)
+        return CSize();
+    return CSize(info.bmWidth, std::abs(info.bmHeight));
+}
+
+// The raster operation for a copy out of `source` into `destination`: a picture is never
+// mirrored, whether the memory DC was right to left before we reset it or the destination is.
+DWORD UnmirroredRop(DWORD rop, DWORD previousSourceLayout, HDC destination)
+{
+    DWORD destinationLayout = GetDCLayout(destination);
+    bool rtl = (previousSourceLayout != kNoDCLayout && (previousSourceLayout & LAYOUT_RTL)) ||
+               (destinationLayout != kNoDCLayout && (destinationLayout & LAYOUT_RTL));
+    return rtl ? rop | kNoMirrorBitmap : rop;
+}
+} // namespace
+
+DWORD GetDCLayout(HDC dc)
+{
+    using GetLayoutFunction = DWORD(WINAPI*)(HDC);
+    auto getLayout = GdiFunction<GetLayoutFunction>("GetLayout");
+    return getLayout != nullptr ? getLayout(dc) : kNoDCLayout;
+}
+
+DWORD SetDCLayout(HDC dc, DWORD layout)
+{
+    using SetLayoutFunction = DWORD(WINAPI*)(HDC, DWORD);
+    auto setLayout = GdiFunction<SetLayoutFunction>("SetLayout");
+    return setLayout != nullptr ? setLayout(dc, layout) : kNoDCLayout;
+}
+
+BOOL RectInUpdateRegion(HRGN region, int x, int y, int w, int h, const POINT* offset, int mirrorWidth)
+{
+    if (region == reinterpret_cast<HRGN>(1))
+        return TRUE;
+    if (mirrorWidth != 0)
+        x = mirrorWidth - x - w;
+    RECT rect = {x, y, x + w, y + h};
+    if (offset != nullptr)
+        ::OffsetRect(&rect, offset->x, offset->y);
+    return ::RectInRegion(region, &rect) ? TRUE : FALSE;
+}
+
+BOOL RectTouchesClip(const RECT* clip, int x, int y, int w, int h)
+{
+    if (clip == nullptr)
+        return TRUE;
+    RECT rect = {x, y, x + w, y + h};
+    RECT overlap;
+    return ::IntersectRect(&overlap, clip, &rect);
+}
+
+HBITMAP CopyBitmapFrame(HDC dc, HBITMAP bitmap, int frameIndex, int frameCount)
+{
+    CSize size = BitmapSize(bitmap);
+    if (frameCount <= 0 || frameIndex < 0 || frameIndex >= frameCount)
+        return nullptr;
+    int frameWidth = size.cx / frameCount;
+    if (frameWidth <= 0 || size.cy <= 0)
+        return nullptr;
+    CBitmap frame;
+    if (frame.CreateCompatibleBitmap(dc, frameWidth, size.cy) == nullptr)
+        return nullptr;
+    {
+        LeftToRightSource source(dc, bitmap);
+        SelectedDC target(dc, frame);
+        if (!source.IsReady() || !target.IsReady())
+            return nullptr;
+        ::BitBlt(target, 0, 0, frameWidth, size.cy, source, frameIndex * frameWidth, 0, SRCCOPY);
+    }
+    return frame.Detach();
+}
+
+void CBitmapPainter::DrawTiled(const RECT& target, int border, const RECT* clip, int frameIndex, int frameCount)
+{
+    const CSize size = BitmapSize(m_bitmap);
+    if (frameCount <= 0 || frameIndex < 0 || frameIndex >= frameCount || target.right <= target.left ||
+        target.bottom <= target.top)
+        return;
+    const int frameWidth = size.cx / frameCount;
+    const int height = size.cy;
+    if (frameWidth <= 0 || height <= 0)
+        return;
+    if (clip != nullptr && !RectTouchesClip(clip, target.left, target.top, target.right - target.left,
+                                            target.bottom - target.top))
+        return;
+    // A border the frame cannot hold would leave no middle to repeat: take the largest
+    // that leaves at least one column and one row.
+    const int b = std::clamp(border, 0, std::min((frameWidth - 1) / 2, (height - 1) / 2));
+    const int sx = frameWidth * frameIndex;
+    const int rx = target.right - b;
+    const int by = target.bottom - b;
+    const int midW = frameWidth - 2 * b;
+    const int midH = height - 2 * b;
+
+    SelectedDC source(m_dc, m_bitmap);
+    if (!source.IsReady())
+        return;
+
+    // Every piece is cut to the target, so a target narrower or shorter than two borders
+    // gets overlapping corners and side pieces inside itself and nothing around it.
+    auto copy = [&](int x, int y, int w, int h, int fromX, int fromY) {
+        RECT piece = {x, y, x + w, y + h};
+        RECT inside;
+        if (w <= 0 || h <= 0 || !::IntersectRect(&inside, &piece, &target))
+            return;
+        if (!RectTouchesClip(clip, inside.left, inside.top, inside.right - inside.left, inside.bottom - inside.top))
+            return;
+        ::BitBlt(m_dc, inside.left, inside.top, inside.right - inside.left, inside.bottom - inside.top, source,
+                 fromX + (inside.left - x), fromY + (inside.top - y), SRCCOPY);
+    };
+    // The visible span of x, so that a small clip does not walk a wide target.
+    const int firstX = target.left + b;
+    int startX = firstX;
+    int endX = rx;
+    if (clip != nullptr)
+    {
+        if (clip->left > firstX)
+            startX = firstX + (clip->left - firstX) / midW * midW;
+        endX = std::min(endX, static_cast<int>(clip->right));
+    }
+    auto tiledRow = [&](int y, int h, int fromY) {
+        for (int x = startX; x < endX; x += midW)
+            copy(x, y, std::min(midW, rx - x), h, sx + b, fromY);
+    };
+    auto band = [&](int y, int h, int fromY) {
+        if (b != 0)
+            copy(target.left, y, b, h, sx, fromY);
+        tiledRow(y, h, fromY);
+        if (b != 0)
+            copy(rx, y, b, h, sx + frameWidth - b, fromY);
+    };
+
+    if (b != 0)
+        band(target.top, b, 0);
+    const int middleTop = target.top + b;
+    const int h1 = std::min(midH, by - middleTop);
+    if (h1 > 0)
+        band(middleTop, h1, b);
+    if (h1 == midH)
+    {
+        // Below the picture's own middle, its last rows above the bottom border repeat.
+        const int step = std::min(b != 0 ? b : 5, midH);
+        int y = middleTop + midH;
+        if (clip != nullptr && clip->top > y)
+            y += (clip->top - y) / step * step;
+        const int endY = clip != nullptr ? std::min(by, static_cast<int>(clip->bottom)) : by;
+        for (; y < endY; y += step)
+        {
+            const int h = std::min(step, by - y);
+            band(y, h, height - b - h);
+        }
+    }
+    if (b != 0)
+        band(by, b, height - b);
+}
+
+void CBitmapPainter::DrawTransparent(int x, int y, int width, int height, int sourceX, int sourceY)
+{
+    if (width <= 0 || height <= 0)
+        return;
+    LeftToRightSource source(m_dc, m_bitmap);
+    if (!source.IsReady())
+        return;
+    const DWORD previousLayout = source.PreviousLayout();
+    const COLORREF key = ::GetPixel(source, sourceX, sourceY);
+
+    // Mask: 1 where the source has the key colour.
+    CBitmap mask;
+    if (mask.CreateBitmap(width, height, 1, 1, nullptr) == nullptr)
+        return;
+    SelectedDC maskDC(m_dc, mask);
+    if (!maskDC.IsReady())
+        return;
+    SetDCLayout(maskDC, 0);
+    {
+        MonoColours keyIsWhite(source, RGB(0, 0, 0), key);
+        ::BitBlt(maskDC, 0, 0, width, height, source, sourceX, sourceY, SRCCOPY);
+    }
+
+    // The picture with its key pixels black, in a bitmap of its own: the source stays as
+    // it was, so the same loaded bitmap paints the same at every call.
+    CBitmap picture;
+    if (picture.CreateCompatibleBitmap(m_dc, width, height) == nullptr)
+        return;
+    SelectedDC pictureDC(m_dc, picture);
+    if (!pictureDC.IsReady())
+        return;
+    SetDCLayout(pictureDC, 0);
+    ::BitBlt(pictureDC, 0, 0, width, height, source, sourceX, sourceY, SRCCOPY);
+    {
+        MonoColours maskToColour(pictureDC, RGB(0, 0, 0), RGB(255, 255, 255));
+        ::BitBlt(pictureDC, 0, 0, width, height, maskDC, 0, 0, 0x00220326); // DSna: keep where the mask is 0
+    }
+
+    MonoColours maskToColour(m_dc, RGB(0, 0, 0), RGB(255, 255, 255));
+    ::BitBlt(m_dc, x, y, width, height, maskDC, 0, 0, UnmirroredRop(SRCAND, previousLayout, m_dc));
+    ::BitBlt(m_dc, x, y, width, height, pictureDC, 0, 0, UnmirroredRop(SRCPAINT, previousLayout, m_dc));
+}
+
+void CBitmapPainter::Draw(int x, int y, int width, int height, int sourceX, int sourceY)
+{
+    if (width <= 0 || height <= 0)
+        return;
+    LeftToRightSource source(m_dc, m_bitmap);
+    if (source.IsReady())
+        ::BitBlt(m_dc, x, y, width, height, source, sourceX, sourceY,
+                 UnmirroredRop(SRCCOPY, source.PreviousLayout(), m_dc));
+}
