@@ -1,0 +1,160 @@
+// Tooltips and help topics of a dialog (CDialogDesc through CForm) on real windows.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Form.h"
+#include "FrameworkTestSupport.h"
+#include "framework_test_res.h"
+
+namespace
+{
+class TipForm : public CForm<IDD_FW_DESC>
+{
+public:
+    TipForm() : CForm<IDD_FW_DESC>(nullptr) {}
+    const char* GetFormName() override { return "Tips"; }
+};
+
+class DialogDescTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        fwtest::LoadTexts("[Tips Dialog]\r\nCaption=Tips\r\nTopic=tips\r\n");
+        ASSERT_NE(m_form.Create(nullptr), nullptr);
+        m_tooltip = m_form.GetToolTipWindow();
+        ASSERT_NE(m_tooltip, nullptr);
+    }
+    void TearDown() override { m_form.DestroyWindow(); }
+
+    HWND Item(int id) { return m_form.GetDlgItem(id); }
+    int Count() { return static_cast<int>(::SendMessageA(m_tooltip, TTM_GETTOOLCOUNT, 0, 0)); }
+    std::string TextOf(UINT flags, HWND hwnd, UINT_PTR id) { return fwtest::ToolTextOf(m_tooltip, flags, hwnd, id); }
+    std::string WindowToolText(HWND control)
+    {
+        return TextOf(TTF_IDISHWND, ::GetParent(control), reinterpret_cast<UINT_PTR>(control));
+    }
+
+    TipForm m_form;
+    HWND m_tooltip = nullptr;
+};
+
+TEST_F(DialogDescTest, TheDialogIsItsOwnFirstToolAndTipsWrapAt300Pixels)
+{
+    EXPECT_EQ(Count(), 1);
+    TOOLINFOA info = framework::MakeToolInfo(0, nullptr, 0);
+    ASSERT_TRUE(::SendMessageA(m_tooltip, TTM_ENUMTOOLSA, 0, reinterpret_cast<LPARAM>(&info)));
+    EXPECT_EQ(info.uId, reinterpret_cast<UINT_PTR>(m_form.m_hWnd));
+    EXPECT_EQ(info.uFlags & (TTF_SUBCLASS | TTF_IDISHWND), static_cast<UINT>(TTF_SUBCLASS | TTF_IDISHWND));
+    // Its text is the template number as a string resource, which the module does not have.
+    EXPECT_EQ(TextOf(TTF_IDISHWND, nullptr, reinterpret_cast<UINT_PTR>(m_form.m_hWnd)), "");
+    EXPECT_EQ(::SendMessageA(m_tooltip, TTM_GETMAXTIPWIDTH, 0, 0), 300);
+    EXPECT_EQ(::GetWindowLongPtrA(m_tooltip, GWL_STYLE) & TTS_NOPREFIX, TTS_NOPREFIX);
+}
+
+TEST_F(DialogDescTest, UpdatingTwiceLeavesOneToolWithTheSecondText)
+{
+    struct Case
+    {
+        int id;
+        bool rectangle;
+    };
+    for (const Case c : {Case{IDC_FW_START, false}, Case{IDC_FW_LABEL, true}}) {
+        HWND control = Item(c.id);
+        const int before = Count();
+        EXPECT_TRUE(m_form.SetToolTip(control, "first", true));
+        EXPECT_TRUE(m_form.SetToolTip(control, "second", true));
+        EXPECT_EQ(Count(), before + 1) << c.id;
+        if (c.rectangle) {
+            // A static with an identifier is a rectangle of the dialog, placed where the control is.
+            EXPECT_EQ(TextOf(0, m_form.m_hWnd, static_cast<UINT_PTR>(c.id)), "second");
+            char text[64] = {};
+            TOOLINFOA info = framework::MakeToolInfo(0, m_form.m_hWnd, static_cast<UINT_PTR>(c.id));
+            info.lpszText = text;
+            ASSERT_TRUE(::SendMessageA(m_tooltip, TTM_GETTOOLINFOA, 0, reinterpret_cast<LPARAM>(&info)));
+            RECT expected = {};
+            ::GetWindowRect(control, &expected);
+            ::MapWindowPoints(nullptr, m_form.m_hWnd, reinterpret_cast<POINT*>(&expected), 2);
+            EXPECT_TRUE(::EqualRect(&info.rect, &expected));
+            EXPECT_EQ(info.uFlags & TTF_IDISHWND, 0u);
+        } else {
+            EXPECT_EQ(WindowToolText(control), "second");
+        }
+    }
+}
+
+TEST_F(DialogDescTest, WithoutUpdateEveryCallAddsATool)
+{
+    HWND control = Item(IDC_FW_START);
+    m_form.SetToolTip(control, "one", false);
+    m_form.SetToolTip(control, "two", false);
+    EXPECT_EQ(Count(), 3);
+}
+
+TEST_F(DialogDescTest, AnEmptyTextRemovesTheToolAndANewTextAddsItAgain)
+{
+    HWND control = Item(IDC_FW_START);
+    ASSERT_TRUE(m_form.SetToolTip(control, "tip", true));
+    EXPECT_FALSE(m_form.SetToolTip(control, "", true));
+    EXPECT_EQ(WindowToolText(control), "<none>");
+    EXPECT_FALSE(m_form.SetToolTip(control, nullptr, true));
+    EXPECT_EQ(Count(), 1);
+    EXPECT_TRUE(m_form.SetToolTip(control, "again", true));
+    EXPECT_EQ(WindowToolText(control), "again");
+}
+
+TEST_F(DialogDescTest, AStaticWithIdentifierZeroIsAWindowTool)
+{
+    HWND zero = ::CreateWindowExA(0, "Static", "zero", WS_CHILD | WS_VISIBLE, 0, 0, 30, 10, m_form.m_hWnd, nullptr,
+                                  nullptr, nullptr);
+    ASSERT_EQ(::GetDlgCtrlID(zero), 0);
+    EXPECT_TRUE(m_form.SetToolTip(zero, "zero tip", true));
+    EXPECT_EQ(WindowToolText(zero), "zero tip");
+}
+
+TEST_F(DialogDescTest, TopicsAreCutTo255AndReplacedInPlace)
+{
+    HWND control = Item(IDC_FW_START);
+    EXPECT_EQ(m_form.GetTopic(control), nullptr);
+    const std::string longTopic(400, 't');
+    ASSERT_TRUE(m_form.SetTopic(control, longTopic.c_str()));
+    const char* stored = m_form.GetTopic(control);
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(std::string(stored), longTopic.substr(0, 255));
+    ASSERT_TRUE(m_form.SetTopic(control, "short"));
+    EXPECT_EQ(m_form.GetTopic(control), stored);
+    EXPECT_STREQ(m_form.FindTopic(control), "short");
+    EXPECT_STREQ(m_form.GetTopic(m_form.m_hWnd), "tips");
+}
+
+// The relay leaves mouse messages unhandled: a map after CForm's still sees them.
+class MouseWatcher : public CForm<IDD_FW_PLAIN>
+{
+public:
+    MouseWatcher() : CForm<IDD_FW_PLAIN>(nullptr) {}
+    const char* GetFormName() override { return "Watcher"; }
+    BEGIN_MSG_MAP_EX(MouseWatcher)
+        CHAIN_MSG_MAP(CForm<IDD_FW_PLAIN>)
+        MESSAGE_RANGE_HANDLER(WM_MOUSEFIRST, WM_MOUSELAST, OnMouse)
+    END_MSG_MAP()
+    LRESULT OnMouse(UINT, WPARAM, LPARAM, BOOL&)
+    {
+        ++mouse;
+        return 0;
+    }
+    int mouse = 0;
+};
+
+TEST(DialogDescRelay, MouseMessagesPassOnToTheMapsBehind)
+{
+    fwtest::LoadTexts("");
+    MouseWatcher form;
+    ASSERT_NE(form.Create(nullptr), nullptr);
+    ::SendMessageA(form.m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(3, 3));
+    ::SendMessageA(form.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 3));
+    ::SendMessageA(form.m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(3, 3));
+    EXPECT_EQ(form.mouse, 3);
+    form.DestroyWindow();
+}
+} // namespace

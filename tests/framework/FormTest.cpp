@@ -1,0 +1,175 @@
+// CForm<N>: modal and modeless dialogs from the module's templates, the mirrored layout, the
+// first size changes, centring and the end of the object.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Form.h"
+#include "FrameworkTestSupport.h"
+#include "framework_test_res.h"
+
+namespace
+{
+constexpr UINT kEnd = WM_APP + 10;
+
+// Counts the size changes a dialog sees before it is first shown, and ends a modal run on kEnd.
+class CountingForm : public CForm<IDD_FW_PLAIN>
+{
+public:
+    explicit CountingForm(HWND parent = nullptr) : CForm<IDD_FW_PLAIN>(parent) {}
+    const char* GetFormName() override { return "Counting"; }
+    BEGIN_MSG_MAP_EX(CountingForm)
+        MESSAGE_HANDLER(WM_SIZE, OnSize)
+        MESSAGE_HANDLER(WM_INITDIALOG, OnInit)
+        MESSAGE_HANDLER(kEnd, OnEnd)
+        CHAIN_MSG_MAP(CForm<IDD_FW_PLAIN>)
+    END_MSG_MAP()
+
+    LRESULT OnSize(UINT, WPARAM, LPARAM, BOOL& bHandled)
+    {
+        if (m_initialising)
+            ++sizesDuringInit;
+        bHandled = FALSE;
+        return 0;
+    }
+    LRESULT OnInit(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL&)
+    {
+        m_initialising = true;
+        BOOL handled = TRUE;
+        LRESULT result = CForm<IDD_FW_PLAIN>::OnInitDialog(uMsg, wParam, lParam, handled);
+        m_initialising = false;
+        visibleAfterInit = ::IsWindowVisible(m_hWnd) != FALSE;
+        if (endOnStart)
+            ::PostMessageA(m_hWnd, kEnd, 0, 0);
+        return result;
+    }
+    LRESULT OnEnd(UINT, WPARAM, LPARAM, BOOL&)
+    {
+        EndDialog(42);
+        return 0;
+    }
+
+    bool m_initialising = false;
+    bool endOnStart = false;
+    bool visibleAfterInit = true;
+    int sizesDuringInit = 0;
+};
+
+class FormTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        fwtest::LoadTexts("");
+        m_host = ::CreateWindowExA(0, "Static", "host", WS_POPUP | WS_VISIBLE, 100, 100, 600, 400, nullptr, nullptr,
+                                   nullptr, nullptr);
+        ASSERT_NE(m_host, nullptr);
+    }
+    void TearDown() override { ::DestroyWindow(m_host); }
+    HWND m_host = nullptr;
+};
+
+TEST_F(FormTest, MirrorLayoutValuesDecideTheLayoutOfTheDialogAndItsControls)
+{
+    struct Case
+    {
+        const char* value;
+        bool mirrored;
+    };
+    const Case cases[] = {{"1", true},   {"0", false},  {"", false},    {"abc", false},
+                          {"-1", true},  {"12x", true}, {"0x1", false}, {"99999999999999999999", true}};
+    for (const Case& c : cases) {
+        fwtest::LoadTexts(std::string("[Common]\r\nMirrorLayout=") + c.value + "\r\n");
+        EXPECT_EQ(IsMirrorLayout(), c.mirrored) << c.value;
+        CountingForm form;
+        ASSERT_NE(form.Create(m_host), nullptr);
+        const bool dialogMirrored = (form.GetExStyle() & WS_EX_LAYOUTRTL) != 0;
+        const bool controlMirrored = (::GetWindowLongPtrA(form.GetDlgItem(IDOK), GWL_EXSTYLE) & WS_EX_LAYOUTRTL) != 0;
+        EXPECT_EQ(dialogMirrored, c.mirrored) << c.value;
+        EXPECT_EQ(controlMirrored, c.mirrored) << c.value;
+        form.DestroyWindow();
+    }
+    fwtest::LoadTexts("[Other]\r\n");
+    EXPECT_FALSE(IsMirrorLayout());
+}
+
+TEST_F(FormTest, InitialisationSizesTwiceWithoutShowingAndCentresOnTheOwner)
+{
+    CountingForm form;
+    ASSERT_NE(form.Create(m_host), nullptr);
+    EXPECT_EQ(form.sizesDuringInit, 2);
+    EXPECT_FALSE(form.visibleAfterInit);
+    RECT dialog = {}, owner = {};
+    form.GetWindowRect(&dialog);
+    ::GetWindowRect(m_host, &owner);
+    EXPECT_LE(std::abs((dialog.left + dialog.right) / 2 - (owner.left + owner.right) / 2), 1);
+    EXPECT_LE(std::abs((dialog.top + dialog.bottom) / 2 - (owner.top + owner.bottom) / 2), 1);
+    // The template's height survives the one-pixel change.
+    RECT units = {0, 0, 120, 60};
+    form.MapDialogRect(&units);
+    RECT client = {};
+    form.GetClientRect(&client);
+    EXPECT_EQ(client.bottom, units.bottom);
+    EXPECT_NE(form.GetToolTipWindow(), nullptr);
+    form.DestroyWindow();
+}
+
+TEST_F(FormTest, DoModalReturnsTheEndValueAndKeepsTheConstructorsParent)
+{
+    CountingForm form(m_host);
+    form.endOnStart = true;
+    EXPECT_EQ(form.DoModal(nullptr), 42);
+    EXPECT_EQ(form.GetParentWindow(), m_host);
+    EXPECT_EQ(form.m_hWnd, nullptr);
+    HWND other = ::CreateWindowExA(0, "Static", "other", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(form.Create(other), nullptr);
+    EXPECT_EQ(form.GetParentWindow(), other);
+    form.DestroyWindow();
+    ::DestroyWindow(other);
+}
+
+class MissingForm : public CForm<999>
+{
+public:
+    MissingForm() : CForm<999>(nullptr) {}
+};
+
+TEST_F(FormTest, CreationFailuresAreReportedAsTheSystemReportsThem)
+{
+    MissingForm missing;
+    EXPECT_EQ(missing.DoModal(m_host), -1);
+    EXPECT_EQ(missing.Create(m_host), nullptr);
+    HWND gone = ::CreateWindowExA(0, "Static", "gone", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    ::DestroyWindow(gone);
+    CountingForm form;
+    EXPECT_EQ(form.DoModal(gone), 0);
+    EXPECT_EQ(form.Create(gone), nullptr);
+}
+
+TEST_F(FormTest, DeletingTheObjectFirstDetachesItsLiveWindow)
+{
+    auto* form = new CountingForm(m_host);
+    HWND window = form->Create(m_host);
+    ASSERT_NE(window, nullptr);
+    delete form;
+    ASSERT_TRUE(::IsWindow(window));
+    EXPECT_EQ(::GetPropA(window, "Lumbra.Wtl.Dialog"), nullptr);
+    // Messages that would have reached the object's map now go to the dialog manager alone.
+    ::SendMessageA(window, WM_SIZE, 0, MAKELPARAM(10, 10));
+    ::SendMessageA(window, WM_MOUSEMOVE, 0, 0);
+    ::SendMessageA(window, kEnd, 0, 0);
+    EXPECT_TRUE(::DestroyWindow(window));
+}
+
+TEST_F(FormTest, SetWindowTextAndShowWindowActOnTheDialog)
+{
+    CountingForm form;
+    ASSERT_NE(form.Create(m_host), nullptr);
+    form.SetWindowText(CString("renamed"));
+    EXPECT_EQ(fwtest::Text(form.m_hWnd), "renamed");
+    form.ShowWindow(SW_SHOWNOACTIVATE);
+    EXPECT_TRUE(form.IsWindowVisible());
+    EXPECT_TRUE(form.DestroyWindow());
+    EXPECT_FALSE(::IsWindow(form.m_hWnd));
+}
+} // namespace
