@@ -4,6 +4,8 @@
 #include "ActivationContext.h"
 #include "LocalizationFiles.h"
 #include "LocalizationMngr.h"
+#include "Logger.h"
+#include "MainFrame.h"
 #include "ModuleGlobals.h"
 #include "UIAppModule.h"
 
@@ -28,10 +30,23 @@ void ProcessAttach(HINSTANCE instance)
     RegisterEnumerationMaps();
 }
 
-void ProcessDetach() { GetAppModule().Term(); }
+void ProcessDetach(bool processEnding)
+{
+    // At process end the windows are gone with their threads and the heap may be half torn
+    // down; and a window can only be destroyed by the thread that made it.
+    if (CMainFrame* frame = CMainFrame::instance(); frame != nullptr && !processEnding)
+    {
+        const HWND window = frame->m_hWnd;
+        if (window == nullptr || GetWindowThreadProcessId(window, nullptr) == GetCurrentThreadId())
+            frame->Close();
+        else
+            UILog()->Print("DllMain: the main window belongs to another thread and is left open");
+    }
+    GetAppModule().Term();
+}
 } // namespace
 
-BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID)
+BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved)
 {
     switch (reason)
     {
@@ -40,7 +55,7 @@ BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID)
         ProcessAttach(instance);
         break;
     case DLL_PROCESS_DETACH:
-        ProcessDetach();
+        ProcessDetach(reserved != nullptr);
         break;
     }
     return TRUE;

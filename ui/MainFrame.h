@@ -1,0 +1,190 @@
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+
+#include "DSCallback.h"
+#include "ParametersMngr.h"
+#include "Preview.h"
+#include "PrescanTransfer.h"
+#include "RegisteredMessages.h"
+#include "wtl.h"
+
+// The scan dialog: a modeless dialog on template 221 owned by the host's window, with the
+// preview and its tool buttons, the favorites box and summary, the Reset, Prescan and
+// Scan/OK buttons, and the settings pages on the right, hidden until the user expands the
+// window. One instance per process; the object deletes itself after its window's last
+// message, and the scan-data, paper and favorites managers live as long as its dialog.
+class CMainFrame : public CDialogImpl<CMainFrame>,
+                   public CMessageFilter,
+                   public CIdleHandler,
+                   public IParamSubscriber
+{
+public:
+    enum
+    {
+        IDD = 221
+    };
+
+    // Control ids of template 221.
+    enum ControlId
+    {
+        kPrescan = 1007,
+        kScan = 1015,
+        kOk = 1016,
+        kZoomIn = 1028,
+        kZoomOut = 1029,
+        kRotate = 1030,
+        kAutoCrop = 1031,
+        kFlip = 1032,
+        kCollapse = 1033,
+        kExpand = 1034,
+        kPageArea = 1045,
+        kReset = 1048,
+        kInfoGroup = 1065,
+        kPreviewHost = 1087,
+        kFavorites = 1138,
+        kSave = 1139,
+        kSetDefault = 1140,
+        kDelete = 1141,
+        kRename = 1142,
+        kFirstHeader = 1059,
+        kLastHeader = 1073,
+    };
+
+    // Posted to itself when a manager could not be made, so the host's close request comes
+    // after ShowUI has returned the window rather than from inside its creation.
+    static constexpr UINT kCloseRequestMessage = WM_USER + 0x102;
+
+    // The single instance: made here (logged when one exists), no window yet.
+    static CMainFrame* create();
+    static CMainFrame* instance() { return s_instance; }
+
+    // Destroys the window (the object goes with its last message) or, without a window,
+    // deletes the object at once.
+    virtual void Close();
+
+    // The modeless dialog owned by the host's window.
+    HWND Create(HWND parent);
+
+    // ShowUI's steps after creation: the window state, then showing, then the prescan on
+    // start. getUiState is CloseUI's.
+    void show(UiState* state);
+    void getUiState(UiState* state);
+    // "Scan" in scan mode, else "OK".
+    void setScanMode(bool scanMode);
+    // The host's scan has ended.
+    void finishScan();
+
+    // The prescan and scan roads.
+    bool StartPrescanRoutine();
+    void PrescanRoutine();
+    LRESULT OnScan();
+
+    // IParamSubscriber
+    void updateParameter(uint32_t id) override;
+
+    // CMessageFilter, CIdleHandler: offered to a message loop; the module registers with none.
+    BOOL PreTranslateMessage(MSG* msg) override;
+    BOOL OnIdle() override { return FALSE; }
+
+    // What tests and the host's road read back.
+    bool busy() const { return m_busy; }
+    bool expanded() const { return m_expanded; }
+    bool translucentForScan() const { return m_translucentForScan; }
+    bool histogramOffered() const { return m_histogramOffered; }
+    bool colorOffered() const { return m_colorOffered; }
+    const CPrescanTransfer& prescan() const { return m_prescan; }
+    CPreviewEx& preview() { return m_preview; }
+    // The help address of a topic (the help file, "::", the topic, "#" and the numbers of
+    // what the host offers).
+    CString helpAddress(const char* topic) const;
+    bool IsInitializing() const { return m_initializing; }
+    // HTML Help shows the topic's page; false (and nothing shown) for an empty topic or one
+    // that begins with a blank.
+    bool showHelp(const char* topic);
+
+    BEGIN_MSG_MAP_EX(CMainFrame)
+        MESSAGE_HANDLER(WM_INITDIALOG, OnInitDialog)
+        MESSAGE_HANDLER(WM_HELP, OnHelp)
+        MESSAGE_HANDLER(WM_CLOSE, OnClose)
+        MESSAGE_HANDLER(WM_MAINFRAME_ABOUT, OnAbout)
+        MESSAGE_HANDLER(WM_DESTROY, OnDestroy)
+        MESSAGE_HANDLER(WM_GET_DATA, OnGetData)
+        MESSAGE_HANDLER(WM_START_GET_DATA, OnStartGetData)
+        MESSAGE_HANDLER(WM_NCHITTEST, OnNcHitTest)
+        MESSAGE_HANDLER(WM_MAINFRAME_SCAN, OnScanMessage)
+        MESSAGE_HANDLER(WM_MAINFRAME_PRESCAN, OnPrescanMessage)
+        MESSAGE_HANDLER(kCloseRequestMessage, OnCloseRequestMessage)
+        COMMAND_ID_HANDLER(kPrescan, OnPrescanButton)
+        COMMAND_ID_HANDLER(kScan, OnScanButton)
+        COMMAND_ID_HANDLER(kOk, OnScanButton)
+        COMMAND_ID_HANDLER(kReset, OnReset)
+        COMMAND_ID_HANDLER(kZoomIn, OnZoom)
+        COMMAND_ID_HANDLER(kZoomOut, OnZoom)
+        COMMAND_ID_HANDLER(kRotate, OnRotate)
+        COMMAND_ID_HANDLER(kFlip, OnFlip)
+        COMMAND_ID_HANDLER(kAutoCrop, OnAutoCrop)
+        COMMAND_ID_HANDLER(kExpand, OnShowAdvanced)
+        COMMAND_ID_HANDLER(kCollapse, OnShowAdvanced)
+        REFLECT_NOTIFICATIONS()
+    END_MSG_MAP()
+
+protected:
+    CMainFrame();
+    ~CMainFrame() override;
+    void OnFinalMessage(HWND hWnd) override;
+
+private:
+    LRESULT OnInitDialog(UINT, WPARAM, LPARAM, BOOL&);
+    LRESULT OnHelp(UINT, WPARAM, LPARAM, BOOL&);
+    LRESULT OnClose(UINT, WPARAM, LPARAM, BOOL&);
+    LRESULT OnAbout(UINT, WPARAM, LPARAM, BOOL&);
+    LRESULT OnDestroy(UINT, WPARAM, LPARAM, BOOL&);
+    LRESULT OnGetData(UINT, WPARAM, LPARAM, BOOL&);
+    LRESULT OnStartGetData(UINT, WPARAM, LPARAM, BOOL&);
+    LRESULT OnNcHitTest(UINT, WPARAM, LPARAM, BOOL&);
+    LRESULT OnScanMessage(UINT, WPARAM, LPARAM, BOOL&);
+    LRESULT OnPrescanMessage(UINT, WPARAM, LPARAM, BOOL&);
+    LRESULT OnCloseRequestMessage(UINT, WPARAM, LPARAM, BOOL&);
+    LRESULT OnPrescanButton(WORD, WORD, HWND, BOOL&);
+    LRESULT OnScanButton(WORD, WORD, HWND, BOOL&);
+    LRESULT OnReset(WORD, WORD, HWND, BOOL&);
+    LRESULT OnZoom(WORD, WORD id, HWND, BOOL&);
+    LRESULT OnRotate(WORD, WORD, HWND, BOOL&);
+    LRESULT OnFlip(WORD, WORD, HWND, BOOL&);
+    LRESULT OnAutoCrop(WORD, WORD, HWND, BOOL&);
+    LRESULT OnShowAdvanced(WORD, WORD id, HWND, BOOL&);
+
+    // A manager could not be made: logged by the caller; the host is asked to close once
+    // the window is up.
+    void requestCloseLater();
+    void placePreview();
+    void buildHelpAddress();
+    // The help topic of the control a help request names; null when it has none.
+    const char* findTopic(HWND control);
+    // Type 1, or 2 while the scan runs: translucent at `opacity` percent; else opaque.
+    void applyTransparency(uint32_t type, uint32_t opacity);
+    // Whether the buttons that start work may do so now.
+    bool canStartWork() const { return IsWindowEnabled() && !m_busy; }
+    // The end of a prescan: the rest of the picture white; after a good end, the automatic
+    // crop and tone adjustment the preferences ask for.
+    void endPrescan(bool good);
+
+    CPreviewEx m_preview;
+    CPrescanTransfer m_prescan;
+    uint8_t* m_prescanBuffer = nullptr; // kBufferSize bytes, from the first prescan on
+    uint32_t m_advancedWidth = 0;
+    bool m_histogramOffered = false;
+    bool m_colorOffered = false;
+    CString m_helpPrefix; // the help file and "::"; the topic follows
+    CString m_helpSuffix; // "#" and the offered features
+    bool m_initializing = false;
+    bool m_translucentForScan = false;
+    bool m_busy = false;
+    bool m_expanded = true;
+    bool m_closeRequestPosted = false;
+
+    static CMainFrame* s_instance;
+};

@@ -1,0 +1,138 @@
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+
+#include "BitmapHandler.h"
+#include "ParametersMngr.h"
+#include "wtl.h"
+
+// The preview panel: a child dialog on template 304 inside the main window that shows the
+// prescan (or, before one, the module's own picture) fitted into its square area, right of
+// and below a 20-pixel ruler band. It follows the settings model: a change that alters the
+// picture rebuilds the display bitmap.
+class CPreview : public CDialogImpl<CPreview>, public IParamSubscriber
+{
+public:
+    enum
+    {
+        IDD = 304
+    };
+
+    static constexpr int kBand = 20;                  // ruler band along the top and left edges
+    static constexpr COLORREF kAround = 0xECE7E6;     // area around the picture
+    static constexpr COLORREF kRulerBand = 0xDBD6D5; // the two ruler bands
+
+    CPreview();
+    ~CPreview() override;
+
+    // IParamSubscriber
+    void updateParameter(uint32_t id) override;
+
+    // The largest scan area of the current source (1/1200 inch, display orientation); false
+    // when neither it nor the prescan resolution changed.
+    bool setNativeSize(const SIZE* size);
+    // Fits the native size into the window anew; true.
+    bool setNativeSize();
+    // Applies the scale; false when the displayed size did not change.
+    bool updateScale();
+    void zoomIn();
+    void zoomOut();
+    void setScale(double scale);
+    void lockUpdate() { m_updateSuspended = true; }
+    void unlockUpdate() { m_updateSuspended = false; }
+    // The rebuild of the picture with the current settings (when `rebuild`), then the
+    // picture area invalidated without erasing; nothing while a new image is set up.
+    void refreshImage(bool rebuild);
+    // The rulers, drawn at the end of the background; none in the plain panel.
+    virtual void drawRulers(HDC dc, int scrollX, int scrollY);
+
+    // What tests read back.
+    double scale() const { return m_scale; }
+    SIZE imageSize() const { return m_imageSize; }
+    SIZE nativeSize() const { return m_nativeSize; }
+    HBITMAP displayBitmap() const { return m_displayBitmap; }
+    CBitmapHandler& bitmap() { return m_bitmap; }
+    // The picture's rectangle in client coordinates, cut to the area right of and below the bands.
+    RECT imageRect() const;
+
+    BEGIN_MSG_MAP_EX(CPreview)
+        MESSAGE_HANDLER(WM_INITDIALOG, OnInitDialog)
+        MESSAGE_HANDLER(WM_PAINT, OnPaint)
+        MESSAGE_HANDLER(WM_ERASEBKGND, OnEraseBkgnd)
+        MESSAGE_HANDLER(WM_RBUTTONUP, OnRButtonUp)
+        REFLECT_NOTIFICATIONS()
+    END_MSG_MAP()
+
+protected:
+    LRESULT OnInitDialog(UINT, WPARAM, LPARAM, BOOL&);
+    LRESULT OnPaint(UINT, WPARAM, LPARAM, BOOL&);
+    LRESULT OnEraseBkgnd(UINT, WPARAM wParam, LPARAM, BOOL&);
+    LRESULT OnRButtonUp(UINT, WPARAM, LPARAM, BOOL&) { return 0; }
+    // The picture copied into the paint's update area.
+    void paintImage(HDC dc, const RECT& update);
+    void paintBackground(HDC dc);
+    // The model's largest area in display orientation; (0, 0) without a model.
+    SIZE modelNativeSize() const;
+
+    HBITMAP m_displayBitmap = nullptr;
+    bool m_building = false;
+    int m_scrollX = 0;
+    int m_scrollRangeX = 0;
+    int m_scrollY = 0;
+    int m_scrollRangeY = 0;
+    SIZE m_maxSize{0, 0};
+    SIZE m_nativeSize{0, 0};
+    uint32_t m_resolution = 75;
+    SIZE m_fitSize{0, 0};
+    SIZE m_imageSize{0, 0};
+    double m_fitRate = 1.0;
+    double m_scale = 1.0;
+    bool m_mirrored = false;
+    CBitmapHandler m_bitmap;
+    bool m_updateSuspended = false;
+};
+
+class CMainFrame;
+
+// The panel with the prescan's arrival: a new image, its bands as they come, drawn in the
+// fill direction of the rotation and flip, and the module's own picture.
+class CPreviewEx : public CPreview
+{
+public:
+    CPreviewEx() = default;
+    ~CPreviewEx() override = default;
+
+    // The module's own picture from a bitmap file, shown whole.
+    void loadPicture(const char* path, CMainFrame* owner);
+    // A new, empty prescan image for `header`.
+    virtual void newImage(const BITMAPINFOHEADER* header);
+    // One block of whole rows: stored, and only the band it adds redrawn. A block without
+    // a row is skipped.
+    void AppendImage(const uint8_t* bits, uint32_t offset, uint32_t size, uint32_t startLine, uint32_t lineCount);
+    // The rest of the picture white, the remaining band redrawn.
+    void finishImage();
+    void drawRulers(HDC dc, int scrollX, int scrollY) override;
+
+    bool loading() const { return m_loading; }
+    uint32_t band() const { return m_band; }
+    bool rightAligned() const { return m_rightAligned; }
+    // The rectangle the last appended block invalidated, in client coordinates.
+    RECT lastBand() const { return m_lastBand; }
+
+    BEGIN_MSG_MAP_EX(CPreviewEx)
+        MESSAGE_HANDLER(WM_PAINT, OnPaintEx)
+        CHAIN_MSG_MAP(CPreview)
+    END_MSG_MAP()
+
+private:
+    LRESULT OnPaintEx(UINT, WPARAM, LPARAM, BOOL&);
+    uint32_t receivedExtent() const;
+
+    uint32_t m_band = 0;
+    bool m_loading = false;
+    CMainFrame* m_owner = nullptr;
+    bool m_rightAligned = false;
+    RECT m_lastBand{0, 0, 0, 0};
+};
