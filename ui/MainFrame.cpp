@@ -10,6 +10,7 @@
 #include "FavoriteItem.h"
 #include "FavoriteMngr.h"
 #include "HtmlHelp.h"
+#include "LayeredWindowHelper.h"
 #include "LocalizationFiles.h"
 #include "LocalizationMngr.h"
 #include "Logger.h"
@@ -57,9 +58,6 @@ void GrowWindow(HWND window, int dx, int dy, BOOL repaint)
         ::MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&rect), 2);
     ::MoveWindow(window, rect.left, rect.top, rect.right - rect.left + dx, rect.bottom - rect.top + dy, repaint);
 }
-
-// Alpha of an opacity percentage: 100 gives 255, 50 gives 127, 10 gives 25.
-BYTE AlphaOf(uint32_t percent) { return BYTE(std::min<uint32_t>(percent, 100) * 255 / 100); }
 } // namespace
 
 CMainFrame::CMainFrame() = default;
@@ -376,13 +374,17 @@ void CMainFrame::show(UiState* state)
             BOOL handled = TRUE;
             OnShowAdvanced(BN_CLICKED, kExpand, nullptr, handled);
         }
-        RECT rect{state->left, state->top, state->right, state->bottom};
-        if (rect.left > rect.right)
-            std::swap(rect.left, rect.right);
-        if (rect.top > rect.bottom)
-            std::swap(rect.top, rect.bottom);
-        if (rect.right != 0)
+        // A right edge of 0 is the host's "no stored position", whatever the other fields
+        // hold; it is read before a reversed rectangle is put in order.
+        if (state->right != 0)
+        {
+            RECT rect{state->left, state->top, state->right, state->bottom};
+            if (rect.left > rect.right)
+                std::swap(rect.left, rect.right);
+            if (rect.top > rect.bottom)
+                std::swap(rect.top, rect.bottom);
             MoveWindow(&rect, FALSE);
+        }
     }
     else
         UILog()->Print("CMainFrame::show: state is null!");
@@ -728,18 +730,19 @@ void CMainFrame::finishScan()
     if (m_hWnd == nullptr || !IsWindow() || model == nullptr || model->params().transparencyType != ttAuto)
         return;
     m_translucentForScan = false;
-    ModifyStyleEx(WS_EX_LAYERED, 0);
+    CLayeredWindowHelper().RemoveLayeredStyle(m_hWnd);
 }
 
 void CMainFrame::applyTransparency(uint32_t type, uint32_t opacity)
 {
+    CLayeredWindowHelper layered;
     if (type == ttAlways || (type == ttAuto && m_translucentForScan))
     {
-        ModifyStyleEx(0, WS_EX_LAYERED);
-        ::SetLayeredWindowAttributes(m_hWnd, 0, AlphaOf(opacity), LWA_ALPHA);
+        layered.AddLayeredStyle(m_hWnd);
+        layered.SetOpacity(m_hWnd, BYTE(std::min<uint32_t>(opacity, 100)));
         return;
     }
-    ModifyStyleEx(WS_EX_LAYERED, 0);
+    layered.RemoveLayeredStyle(m_hWnd);
     ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "DSCallback.h"
+#include "DialogIds.h"
 #include "ParametersMngr.h"
 #include "Preview.h"
 #include "PrescanTransfer.h"
@@ -24,31 +25,31 @@ class CMainFrame : public CDialogImpl<CMainFrame>,
 public:
     enum
     {
-        IDD = 221
+        IDD = IDD_MAIN_FRAME
     };
 
     // Control ids of template 221.
     enum ControlId
     {
-        kPrescan = 1007,
-        kScan = 1015,
-        kOk = 1016,
-        kZoomIn = 1028,
-        kZoomOut = 1029,
-        kRotate = 1030,
-        kAutoCrop = 1031,
-        kFlip = 1032,
-        kCollapse = 1033,
-        kExpand = 1034,
-        kPageArea = 1045,
-        kReset = 1048,
-        kInfoGroup = 1065,
-        kPreviewHost = 1087,
-        kFavorites = 1138,
-        kSave = 1139,
-        kSetDefault = 1140,
-        kDelete = 1141,
-        kRename = 1142,
+        kPrescan = IDC_PRESCAN,
+        kScan = IDC_SCAN,
+        kOk = IDC_OK,
+        kZoomIn = IDC_ZOOM_IN,
+        kZoomOut = IDC_ZOOM_OUT,
+        kRotate = IDC_ROTATE,
+        kAutoCrop = IDC_AUTO_CROP,
+        kFlip = IDC_FLIP,
+        kCollapse = IDC_COLLAPSE,
+        kExpand = IDC_EXPAND,
+        kPageArea = IDC_PAGE_AREA,
+        kReset = IDC_RESET,
+        kInfoGroup = IDC_INFO_GROUP,
+        kPreviewHost = IDC_PREVIEW_HOST,
+        kFavorites = IDC_FAVORITES,
+        kSave = IDC_FAVORITE_SAVE,
+        kSetDefault = IDC_FAVORITE_SET_DEFAULT,
+        kDelete = IDC_FAVORITE_DELETE,
+        kRename = IDC_FAVORITE_RENAME,
         kFirstHeader = 1059,
         kLastHeader = 1073,
     };

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "BitmapHandler.h"
+#include "DialogIds.h"
 #include "ParametersMngr.h"
 #include "wtl.h"
 
@@ -17,7 +18,7 @@ class CPreview : public CDialogImpl<CPreview>, public IParamSubscriber
 public:
     enum
     {
-        IDD = 304
+        IDD = IDD_PREVIEW
     };
 
     static constexpr int kBand = 20;                  // ruler band along the top and left edges

@@ -1,0 +1,540 @@
+// The module as a host uses it: LUMBRA2.DLL loaded, its exports resolved by name, the
+// simulated scanner as the callback, and this thread's message loop running the dialog.
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <psapi.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "../common/UiInput.h"
+#include "../wtl/GdiCount.h"
+#include "DialogIds.h"
+#include "SimScanner.h"
+#include "UIExports.h"
+
+namespace
+{
+// A host that answers like the simulated scanner except where a test makes it lie.
+class CHostileHost final : public DSCallback
+{
+public:
+    explicit CHostileHost(CSimScanner& scanner) : m_scanner(scanner) {}
+
+    enum class Read
+    {
+        Honest,
+        MoreThanAsked, // reports one byte more than was asked
+        EmptyMore,     // "more data" without a byte, forever
+        PartialRow,    // a block that ends inside a row
+        ErrorStatus,   // status 7 on the first read
+    };
+
+    bool lieAboutImage = false;
+    uint32_t width = 0, height = 0, bitsPerPixel = 24, resolution = 75;
+    Read read = Read::Honest;
+    int reads = 0;
+
+    bool GetParameter(uint32_t id, void** data, uint32_t* size) override
+    {
+        return m_scanner.GetParameter(id, data, size);
+    }
+    void GetScanParameters(ScanSettings* settings) override { m_scanner.GetScanParameters(settings); }
+    void GetDefaultScanParameters(ScanSettings* settings) override { m_scanner.GetDefaultScanParameters(settings); }
+    void StartScan(ScanSettings* settings) override { m_scanner.StartScan(settings); }
+    bool StartPrescan(uint32_t* source, uint32_t* w, uint32_t* h, uint32_t* bpp, uint32_t* dpi,
+                      ScanSettings* settings) override
+    {
+        const bool result = m_scanner.StartPrescan(source, w, h, bpp, dpi, settings);
+        if (lieAboutImage)
+        {
+            *w = width;
+            *h = height;
+            *bpp = bitsPerPixel;
+            *dpi = resolution;
+        }
+        return result;
+    }
+    uint32_t ReadPrescanData(void* buffer, uint32_t wanted, uint32_t* received) override
+    {
+        ++reads;
+        switch (read)
+        {
+        case Read::EmptyMore:
+            *received = 0;
+            return prMoreData;
+        case Read::ErrorStatus:
+            *received = 0;
+            return 7;
+        case Read::PartialRow:
+        {
+            const uint32_t status = m_scanner.ReadPrescanData(buffer, wanted / 2 + 1, received);
+            return status;
+        }
+        case Read::MoreThanAsked:
+        {
+            const uint32_t status = m_scanner.ReadPrescanData(buffer, wanted, received);
+            *received = wanted + 1;
+            return status;
+        }
+        case Read::Honest:
+            break;
+        }
+        return m_scanner.ReadPrescanData(buffer, wanted, received);
+    }
+    void CloseRequest() override { m_scanner.CloseRequest(); }
+    bool onPortChanged() override { return m_scanner.onPortChanged(); }
+    void SetAccount(const char userId[33], const char password[33]) override { m_scanner.SetAccount(userId, password); }
+
+private:
+    CSimScanner& m_scanner;
+};
+
+class EndToEnd : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_dll = ::LoadLibraryA("LUMBRA2.DLL");
+        ASSERT_NE(s_dll, nullptr) << ::GetLastError();
+        s_showUI = reinterpret_cast<ShowUIProc>(reinterpret_cast<void*>(::GetProcAddress(s_dll, "ShowUI")));
+        s_closeUI = reinterpret_cast<CloseUIProc>(reinterpret_cast<void*>(::GetProcAddress(s_dll, "CloseUI")));
+        s_finishScan =
+            reinterpret_cast<FinishScanProc>(reinterpret_cast<void*>(::GetProcAddress(s_dll, "FinishScan")));
+        s_startGetData = ::RegisterWindowMessageA("WM_START_GET_DATA");
+    }
+    static void TearDownTestSuite()
+    {
+        if (s_dll != nullptr)
+            ::FreeLibrary(s_dll);
+        s_dll = nullptr;
+    }
+
+    void SetUp() override
+    {
+        ASSERT_NE(s_showUI, nullptr);
+        ASSERT_NE(s_closeUI, nullptr);
+        ASSERT_NE(s_finishScan, nullptr);
+        m_owner = ::CreateWindowExA(0, "STATIC", "host", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+        ASSERT_NE(m_owner, nullptr);
+    }
+    void TearDown() override
+    {
+        s_closeUI(nullptr);
+        uitest::PumpFor(20);
+        ::DestroyWindow(m_owner);
+    }
+
+    HWND Show(DSCallback* callback, bool scanMode = true, UiState* state = nullptr)
+    {
+        HWND window = s_showUI(m_owner, callback, scanMode, state);
+        uitest::PumpFor(30);
+        return window;
+    }
+    static void Click(HWND window, int id)
+    {
+        ::SendMessageA(window, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(window, id)));
+    }
+    size_t Count(const char* name) const
+    {
+        return size_t(std::count_if(m_scanner.calls.begin(), m_scanner.calls.end(),
+                                    [&](const SimCall& call) { return call.name == name; }));
+    }
+    // Runs the loop until the host has been asked for nothing new for a while.
+    void PumpUntilQuiet()
+    {
+        size_t seen = size_t(-1);
+        for (int i = 0; i < 400 && seen != m_scanner.calls.size(); ++i)
+        {
+            seen = m_scanner.calls.size();
+            uitest::PumpFor(25);
+        }
+    }
+    // The dialog windows of this thread (the main window's class).
+    static int DialogCount()
+    {
+        int count = 0;
+        ::EnumThreadWindows(
+            ::GetCurrentThreadId(),
+            [](HWND window, LPARAM counter) {
+                char name[16] = {};
+                ::GetClassNameA(window, name, sizeof(name));
+                if (strcmp(name, "#32770") == 0 && ::IsWindow(window))
+                    ++*reinterpret_cast<int*>(counter);
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&count));
+        return count;
+    }
+
+    CSimScanner m_scanner;
+    HWND m_owner = nullptr;
+
+    static inline HMODULE s_dll = nullptr;
+    static inline ShowUIProc s_showUI = nullptr;
+    static inline CloseUIProc s_closeUI = nullptr;
+    static inline FinishScanProc s_finishScan = nullptr;
+    static inline UINT s_startGetData = 0;
+};
+
+TEST_F(EndToEnd, ShowUIOpensOneOwnedWindowAndCloseUIEndsIt)
+{
+    HWND window = Show(&m_scanner);
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(::IsWindowVisible(window));
+    EXPECT_EQ(::GetWindow(window, GW_OWNER), m_owner);
+    EXPECT_TRUE(::IsWindowVisible(::GetDlgItem(window, IDC_SCAN)));
+    EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(window, IDC_OK)));
+    // The device name from the host is the caption.
+    char caption[128] = {};
+    ::GetWindowTextA(window, caption, sizeof(caption));
+    EXPECT_EQ(std::string(caption), m_scanner.deviceName);
+    EXPECT_EQ(DialogCount(), 1);
+
+    HWND second = Show(&m_scanner, false);
+    ASSERT_NE(second, nullptr);
+    EXPECT_FALSE(::IsWindow(window));
+    EXPECT_EQ(DialogCount(), 1);
+    EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(second, IDC_SCAN)));
+    EXPECT_TRUE(::IsWindowVisible(::GetDlgItem(second, IDC_OK)));
+
+    EXPECT_EQ(s_closeUI(nullptr), TRUE);
+    EXPECT_FALSE(::IsWindow(second));
+    EXPECT_EQ(DialogCount(), 0);
+    EXPECT_EQ(s_closeUI(nullptr), TRUE) << "a second CloseUI has nothing to close";
+}
+
+TEST_F(EndToEnd, PrescanAsksWholeRowsThatFitTheBufferAndNothingAfterTheLastBlock)
+{
+    HWND window = Show(&m_scanner);
+    ASSERT_NE(window, nullptr);
+    m_scanner.calls.clear();
+    Click(window, IDC_PRESCAN);
+    PumpUntilQuiet();
+
+    const auto start = std::find_if(m_scanner.calls.begin(), m_scanner.calls.end(),
+                                    [](const SimCall& call) { return call.name == "StartPrescan"; });
+    ASSERT_NE(start, m_scanner.calls.end());
+    EXPECT_NE(start->args.find("resolution=75"), std::string::npos) << start->args;
+    const auto query29 = std::find_if(m_scanner.calls.begin(), start, [](const SimCall& call) {
+        return call.name == "GetParameter" && call.args == std::to_string(ptPrescanFromAdf);
+    });
+    EXPECT_NE(query29, start) << "the feeder permission is asked before the prescan starts";
+
+    const uint32_t width = m_scanner.prescanWidth(), height = m_scanner.prescanHeight();
+    ASSERT_GT(width, 0u);
+    const uint32_t rows = 65536 / (width * 3);
+    const uint32_t blocks = (height + rows - 1) / rows;
+    std::vector<std::string> reads;
+    for (const SimCall& call : m_scanner.calls)
+        if (call.name == "ReadPrescanData")
+            reads.push_back(call.args);
+    ASSERT_EQ(reads.size(), blocks) << "one read per block, none after the last";
+    for (const std::string& wanted : reads)
+        EXPECT_EQ(wanted, std::to_string(rows * width * 3));
+    EXPECT_TRUE(::IsWindowEnabled(window));
+}
+
+TEST_F(EndToEnd, ScanHandsTheRecordToTheHostOncePerClick)
+{
+    HWND window = Show(&m_scanner);
+    ASSERT_NE(window, nullptr);
+    Click(window, IDC_SCAN);
+    Click(window, IDC_SCAN); // busy: the first has not run yet
+    PumpUntilQuiet();
+    ASSERT_EQ(m_scanner.scans.size(), 1u);
+    Click(window, IDC_SCAN);
+    PumpUntilQuiet();
+    ASSERT_EQ(m_scanner.scans.size(), 2u);
+    EXPECT_EQ(m_scanner.scans[0], m_scanner.scans[1]);
+    EXPECT_EQ(m_scanner.scans[0].resolution, m_scanner.current.resolution);
+}
+
+TEST_F(EndToEnd, FeederPrescanFollowsTheHostsPermission)
+{
+    struct Case
+    {
+        uint32_t source;
+        uint8_t allowed;
+        const char* expected; // the StartPrescan arguments, or null for no prescan
+    };
+    const Case cases[] = {
+        {dsAdf, 0, nullptr},
+        {dsDuplexLongEdge, 0, nullptr},
+        {dsAuto, 0, "source=2 "},
+        {dsAuto, 1, "source=4 "},
+        {dsAdf, 1, "source=1 "},
+        {dsFlatbed, 0, "source=2 "},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.source) + " allowed " + std::to_string(c.allowed));
+        m_scanner.calls.clear();
+        m_scanner.flags[ptPrescanFromAdf] = c.allowed;
+        m_scanner.current.docSource = c.source;
+        HWND window = Show(&m_scanner);
+        ASSERT_NE(window, nullptr);
+        Click(window, IDC_PRESCAN);
+        PumpUntilQuiet();
+        const auto start = std::find_if(m_scanner.calls.begin(), m_scanner.calls.end(),
+                                        [](const SimCall& call) { return call.name == "StartPrescan"; });
+        if (c.expected == nullptr)
+            EXPECT_EQ(start, m_scanner.calls.end());
+        else
+        {
+            ASSERT_NE(start, m_scanner.calls.end());
+            EXPECT_EQ(start->args.rfind(c.expected, 0), 0u) << start->args;
+        }
+        s_closeUI(nullptr);
+    }
+}
+
+TEST_F(EndToEnd, StartGetDataFromOutsideStartsAPrescan)
+{
+    HWND window = Show(&m_scanner);
+    ASSERT_NE(window, nullptr);
+    ::PostMessageA(window, s_startGetData, 0, 0);
+    PumpUntilQuiet();
+    EXPECT_EQ(Count("StartPrescan"), 1u);
+    EXPECT_GT(Count("ReadPrescanData"), 1u);
+}
+
+TEST_F(EndToEnd, UiStateRoundTripsThroughCloseUIAndShowUI)
+{
+    UiState none{};
+    HWND window = Show(&m_scanner, true, &none);
+    ASSERT_NE(window, nullptr);
+    RECT placed;
+    ::GetWindowRect(window, &placed);
+    EXPECT_TRUE(::IsWindowVisible(::GetDlgItem(window, IDC_EXPAND)));
+
+    Click(window, IDC_EXPAND);
+    RECT expanded;
+    ::GetWindowRect(window, &expanded);
+    EXPECT_GT(expanded.right - expanded.left, placed.right - placed.left);
+    ::SetWindowPos(window, nullptr, 40, 30, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    UiState saved{};
+    s_closeUI(&saved);
+    EXPECT_EQ(saved.expanded, 1);
+    EXPECT_EQ(saved.left, 40);
+    EXPECT_EQ(saved.top, 30);
+    EXPECT_EQ(saved.right - saved.left, expanded.right - expanded.left);
+
+    // Given reversed, the rectangle is put in order before use.
+    UiState reversed = saved;
+    std::swap(reversed.left, reversed.right);
+    window = Show(&m_scanner, true, &reversed);
+    ASSERT_NE(window, nullptr);
+    RECT restored;
+    ::GetWindowRect(window, &restored);
+    EXPECT_EQ(restored.left, saved.left);
+    EXPECT_EQ(restored.top, saved.top);
+    EXPECT_EQ(restored.right, saved.right);
+    EXPECT_EQ(restored.bottom, saved.bottom);
+    EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(window, IDC_EXPAND)));
+
+    // A right edge of 0 leaves the window where the template and the centring put it.
+    UiState unplaced{0, 0, 5, 5, 0, 500};
+    s_closeUI(nullptr);
+    window = Show(&m_scanner, true, &unplaced);
+    RECT centred;
+    ::GetWindowRect(window, &centred);
+    EXPECT_EQ(centred.left, placed.left);
+    EXPECT_EQ(centred.top, placed.top);
+    EXPECT_TRUE(::IsWindowVisible(::GetDlgItem(window, IDC_EXPAND)));
+}
+
+TEST_F(EndToEnd, CloseAsksTheHostAndTheWindowStays)
+{
+    HWND window = Show(&m_scanner);
+    ASSERT_NE(window, nullptr);
+    ::SendMessageA(window, WM_CLOSE, 0, 0);
+    uitest::PumpFor(30);
+    EXPECT_EQ(m_scanner.closeRequests, 1);
+    EXPECT_TRUE(::IsWindow(window));
+    EXPECT_TRUE(::IsWindowVisible(window));
+}
+
+TEST_F(EndToEnd, FinishScanMakesOnlyAnAutoTranslucentWindowOpaque)
+{
+    struct Case
+    {
+        uint32_t type;
+        bool layeredWhileScanning;
+        bool layeredAfterFinish;
+    };
+    const Case cases[] = {{ttNone, false, false}, {ttAlways, true, true}, {ttAuto, true, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.type);
+        m_scanner.current.transparencyType = c.type;
+        m_scanner.current.opacity = 50;
+        HWND window = Show(&m_scanner);
+        ASSERT_NE(window, nullptr);
+        Click(window, IDC_SCAN);
+        PumpUntilQuiet();
+        const auto layered = [&] { return (::GetWindowLongPtrA(window, GWL_EXSTYLE) & WS_EX_LAYERED) != 0; };
+        EXPECT_EQ(layered(), c.layeredWhileScanning);
+        if (c.layeredWhileScanning)
+        {
+            BYTE alpha = 0;
+            DWORD flags = 0;
+            EXPECT_TRUE(::GetLayeredWindowAttributes(window, nullptr, &alpha, &flags));
+            EXPECT_EQ(alpha, 127);
+        }
+        EXPECT_EQ(s_finishScan(), TRUE);
+        EXPECT_EQ(layered(), c.layeredAfterFinish);
+        s_closeUI(nullptr);
+    }
+    EXPECT_EQ(s_finishScan(), TRUE) << "without a window FinishScan does nothing";
+}
+
+TEST_F(EndToEnd, WithoutCallbackTheDialogOpensAndStartsNothing)
+{
+    HWND window = Show(nullptr, true, nullptr);
+    ASSERT_NE(window, nullptr);
+    Click(window, IDC_PRESCAN);
+    Click(window, IDC_SCAN);
+    ::SendMessageA(window, WM_CLOSE, 0, 0);
+    uitest::PumpFor(50);
+    EXPECT_TRUE(::IsWindow(window));
+    EXPECT_TRUE(::IsWindowEnabled(window));
+    EXPECT_EQ(s_closeUI(nullptr), TRUE);
+    EXPECT_FALSE(::IsWindow(window));
+}
+
+TEST_F(EndToEnd, HostilePrescanAnswersEndThePrescanAndLeaveTheWindowUsable)
+{
+    struct Case
+    {
+        const char* name;
+        bool lie;
+        uint32_t width, height, bitsPerPixel, resolution;
+        CHostileHost::Read read;
+        int mostReads;
+    };
+    const Case cases[] = {
+        {"width 0", true, 0, 100, 24, 75, CHostileHost::Read::Honest, 0},
+        {"height 0", true, 100, 0, 24, 75, CHostileHost::Read::Honest, 0},
+        {"negative width", true, 0x80000000u, 100, 24, 75, CHostileHost::Read::Honest, 0},
+        {"negative height", true, 100, 0xFFFFFFFFu, 24, 75, CHostileHost::Read::Honest, 0},
+        {"row above 64 KiB", true, 21846, 10, 24, 75, CHostileHost::Read::Honest, 0},
+        {"resolution 0", true, 637, 1050, 24, 0, CHostileHost::Read::Honest, 0},
+        {"image beyond 31 bits", true, 20000, 40000, 24, 75, CHostileHost::Read::Honest, 0},
+        {"more than asked", false, 0, 0, 0, 0, CHostileHost::Read::MoreThanAsked, 1},
+        {"more without bytes", false, 0, 0, 0, 0, CHostileHost::Read::EmptyMore, 8},
+        {"partial row", false, 0, 0, 0, 0, CHostileHost::Read::PartialRow, 1},
+        {"error status", false, 0, 0, 0, 0, CHostileHost::Read::ErrorStatus, 1},
+        {"bit count 1 read as 24", true, 637, 1050, 1, 75, CHostileHost::Read::Honest, 31},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CHostileHost host(m_scanner);
+        host.lieAboutImage = c.lie;
+        host.width = c.width;
+        host.height = c.height;
+        host.bitsPerPixel = c.bitsPerPixel;
+        host.resolution = c.resolution;
+        host.read = c.read;
+        HWND window = Show(&host);
+        ASSERT_NE(window, nullptr);
+        Click(window, IDC_PRESCAN);
+        for (int i = 0; i < 40; ++i)
+            uitest::PumpFor(10);
+        EXPECT_LE(host.reads, c.mostReads);
+        EXPECT_TRUE(::IsWindow(window));
+        // Usable: with an honest host again, the next prescan runs to its end.
+        host.lieAboutImage = false;
+        host.read = CHostileHost::Read::Honest;
+        host.reads = 0;
+        m_scanner.calls.clear();
+        Click(window, IDC_PRESCAN);
+        PumpUntilQuiet();
+        EXPECT_EQ(Count("StartPrescan"), 1u);
+        EXPECT_EQ(uint32_t(host.reads), (m_scanner.prescanHeight() + 65536 / (m_scanner.prescanWidth() * 3) - 1) /
+                                            (65536 / (m_scanner.prescanWidth() * 3)));
+        s_closeUI(nullptr);
+    }
+}
+
+TEST_F(EndToEnd, AreaLimitsOfNoSizeMakeASourceThatCannotBePrescanned)
+{
+    for (const SIZE bad : {SIZE{0, 16800}, SIZE{10200, 0}, SIZE{-5, -5}})
+    {
+        SCOPED_TRACE(std::to_string(bad.cx) + "x" + std::to_string(bad.cy));
+        CSimScanner scanner;
+        scanner.areaLimits[alFlatbedMax] = bad;
+        scanner.areaLimits[alAdfMax] = bad;
+        scanner.current.docSource = dsFlatbed;
+        HWND window = s_showUI(m_owner, &scanner, true, nullptr);
+        uitest::PumpFor(30);
+        ASSERT_NE(window, nullptr);
+        Click(window, IDC_PRESCAN);
+        uitest::PumpFor(100);
+        EXPECT_EQ(std::count_if(scanner.calls.begin(), scanner.calls.end(),
+                                [](const SimCall& call) { return call.name == "StartPrescan"; }),
+                  0);
+        EXPECT_TRUE(::IsWindow(window));
+        s_closeUI(nullptr);
+    }
+}
+
+SIZE_T PrivateBytes()
+{
+    PROCESS_MEMORY_COUNTERS_EX counters{};
+    counters.cb = sizeof(counters);
+    ::GetProcessMemoryInfo(::GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters),
+                           sizeof(counters));
+    return counters.PrivateUsage;
+}
+
+// USER objects of this thread: its windows and their children.
+int UserObjects()
+{
+    int count = 0;
+    ::EnumThreadWindows(
+        ::GetCurrentThreadId(),
+        [](HWND window, LPARAM counter) {
+            ++*reinterpret_cast<int*>(counter);
+            ::EnumChildWindows(
+                window, [](HWND, LPARAM inner) { return ++*reinterpret_cast<int*>(inner), TRUE; }, counter);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&count));
+    return count;
+}
+
+TEST_F(EndToEnd, TwoHundredCyclesLeaveObjectsAndMemoryFlat)
+{
+    const auto cycle = [&] {
+        m_scanner.calls.clear();
+        HWND window = s_showUI(m_owner, &m_scanner, true, nullptr);
+        ASSERT_NE(window, nullptr);
+        Click(window, IDC_PRESCAN);
+        MSG msg;
+        for (int i = 0; i < 200 && Count("ReadPrescanData") < 31; ++i)
+            while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+                ::DispatchMessageA(&msg);
+        while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+            ::DispatchMessageA(&msg);
+        s_closeUI(nullptr);
+        while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+            ::DispatchMessageA(&msg);
+    };
+    for (int i = 0; i < 10; ++i)
+        cycle();
+    const int gdi = wtltest::CountGdiObjects();
+    const int user = UserObjects();
+    const SIZE_T bytes = PrivateBytes();
+    for (int i = 0; i < 200; ++i)
+        cycle();
+    EXPECT_LE(wtltest::CountGdiObjects(), gdi + 2);
+    EXPECT_EQ(UserObjects(), user);
+    EXPECT_LE(PrivateBytes(), bytes + 2 * 1024 * 1024) << "private bytes grew from " << bytes;
+}
+} // namespace
