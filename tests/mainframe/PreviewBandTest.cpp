@@ -1,0 +1,295 @@
+// The main window and its preview in this process, with the simulated scanner as host:
+// the prescan is stepped block by block so each band can be looked at as it arrives.
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <algorithm>
+#include <string>
+
+#include "../common/BmpFile.h"
+#include "../common/UiInput.h"
+#include "DSCallbackHandler.h"
+#include "HtmlHelp.h"
+#include "LocalizationFiles.h"
+#include "MainFrame.h"
+#include "ParametersMngr.h"
+#include "RegisteredMessages.h"
+#include "ScanMngr.h"
+#include "SimScanner.h"
+
+namespace
+{
+std::string TempPath(const char* name)
+{
+    char folder[MAX_PATH] = {};
+    ::GetTempPathA(MAX_PATH, folder);
+    return std::string(folder) + name + std::to_string(::GetCurrentProcessId()) + ".bmp";
+}
+
+class MainFrameInProcess : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_page = TempPath("lumbra-red-page");
+        ASSERT_TRUE(WriteBmp24(m_page, 64, 64, [](int, int, uint8_t rgb[3]) {
+            rgb[0] = 220;
+            rgb[1] = 0;
+            rgb[2] = 0;
+        }));
+        ASSERT_TRUE(m_scanner.LoadPrescanImage(m_page.c_str()));
+    }
+    void TearDown() override
+    {
+        if (CMainFrame* frame = CMainFrame::instance())
+            frame->Close();
+        uitest::PumpFor(10);
+        if (CParametersMngr::instance() != nullptr)
+            CParametersMngr::destroy();
+        CDSCallbackHandler::resetInstance();
+        ::DeleteFileA(m_page.c_str());
+    }
+
+    CMainFrame* Open()
+    {
+        CDSCallbackHandler::setInstance(&m_scanner);
+        CParametersMngr::create()->loadParameters();
+        CMainFrame* frame = CMainFrame::create();
+        if (frame == nullptr || frame->Create(nullptr) == nullptr)
+            return nullptr;
+        frame->show(nullptr);
+        uitest::PumpFor(20);
+        return frame;
+    }
+    // The WM_GET_DATA the window posted to itself, taken off the queue so the test runs each step.
+    static bool TakeGetData(HWND window)
+    {
+        MSG msg;
+        return ::PeekMessageA(&msg, window, WM_GET_DATA, WM_GET_DATA, PM_REMOVE) != FALSE;
+    }
+    static COLORREF PixelAt(HWND window, int x, int y)
+    {
+        ::UpdateWindow(window);
+        HDC dc = ::GetDC(window);
+        const COLORREF color = ::GetPixel(dc, x, y);
+        ::ReleaseDC(window, dc);
+        return color;
+    }
+
+    CSimScanner m_scanner;
+    std::string m_page;
+};
+
+bool IsRed(COLORREF color) { return GetRValue(color) > 150 && GetGValue(color) < 60 && GetBValue(color) < 60; }
+bool IsWhite(COLORREF color) { return color == RGB(255, 255, 255); }
+
+TEST_F(MainFrameInProcess, ThePrescanFillsThePreviewBandByBandInTheFillDirection)
+{
+    enum Direction
+    {
+        kDown,
+        kUp,
+        kRight,
+        kLeft
+    };
+    struct Case
+    {
+        uint32_t rotate;
+        uint8_t horizontalFlip;
+        Direction direction;
+    };
+    // Rows mirrored top to bottom turn the direction around; a quarter turn fills across.
+    const Case cases[] = {{0, 0, kDown}, {0, 1, kUp},    {2, 0, kUp},    {1, 0, kRight},
+                          {1, 1, kLeft}, {3, 0, kLeft},  {3, 1, kRight}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE("rotate " + std::to_string(c.rotate) + " flip " + std::to_string(c.horizontalFlip));
+        m_scanner.current.rotate = c.rotate;
+        m_scanner.current.horizontalFlip = c.horizontalFlip;
+        m_scanner.current.verticalFlip = 0;
+        m_scanner.current.docSource = dsFlatbed;
+        CMainFrame* frame = Open();
+        ASSERT_NE(frame, nullptr);
+        const ScanSettings& held = CParametersMngr::instance()->params();
+        ASSERT_EQ(held.rotate, c.rotate);
+        ASSERT_EQ(held.horizontalFlip, c.horizontalFlip);
+
+        CPreviewEx& preview = frame->preview();
+        ASSERT_TRUE(frame->StartPrescanRoutine());
+        ASSERT_TRUE(preview.loading());
+        const SIZE drawn = preview.bitmap().drawSize();
+        ASSERT_GT(drawn.cx, 0);
+        ASSERT_GT(drawn.cy, 0);
+        const RECT picture{CPreview::kBand, CPreview::kBand, CPreview::kBand + drawn.cx, CPreview::kBand + drawn.cy};
+
+        int steps = 0;
+        RECT previous{};
+        bool first = true;
+        const int half = int(m_scanner.prescanHeight() / frame->prescan().rowsPerBlock()) / 2;
+        while (TakeGetData(*frame) && steps < 200)
+        {
+            const uint32_t bandBefore = preview.band();
+            frame->PrescanRoutine();
+            ++steps;
+            if (!preview.loading())
+                break;
+            ASSERT_GE(preview.band(), bandBefore);
+            const RECT band = preview.lastBand();
+            if (preview.band() == bandBefore)
+                continue;
+            // Each band joins the one before it, on the side the picture grows to.
+            switch (c.direction)
+            {
+            case kDown:
+                EXPECT_EQ(band.top, first ? picture.top : previous.bottom);
+                break;
+            case kUp:
+                EXPECT_EQ(band.bottom, first ? picture.bottom : previous.top);
+                break;
+            case kRight:
+                EXPECT_EQ(band.left, first ? picture.left : previous.right);
+                break;
+            case kLeft:
+                EXPECT_EQ(band.right, first ? picture.right : previous.left);
+                break;
+            }
+            previous = band;
+            first = false;
+            if (steps == half)
+            {
+                // Half way: the arrived side is the page, the other side still white.
+                const int cx = (picture.left + picture.right) / 2, cy = (picture.top + picture.bottom) / 2;
+                const int qx = drawn.cx / 5, qy = drawn.cy / 5;
+                POINT arrived{cx, cy}, pending{cx, cy};
+                switch (c.direction)
+                {
+                case kDown: arrived.y = picture.top + qy; pending.y = picture.bottom - qy; break;
+                case kUp: arrived.y = picture.bottom - qy; pending.y = picture.top + qy; break;
+                case kRight: arrived.x = picture.left + qx; pending.x = picture.right - qx; break;
+                case kLeft: arrived.x = picture.right - qx; pending.x = picture.left + qx; break;
+                }
+                EXPECT_TRUE(IsRed(PixelAt(preview, arrived.x, arrived.y))) << std::hex << PixelAt(preview, arrived.x, arrived.y);
+                EXPECT_TRUE(IsWhite(PixelAt(preview, pending.x, pending.y))) << std::hex << PixelAt(preview, pending.x, pending.y);
+            }
+        }
+        EXPECT_FALSE(preview.loading()) << "the last block ends the prescan";
+        EXPECT_FALSE(TakeGetData(*frame)) << "nothing is asked after the last block";
+        const int cx = (picture.left + picture.right) / 2, cy = (picture.top + picture.bottom) / 2;
+        EXPECT_TRUE(IsRed(PixelAt(preview, cx, cy)));
+        frame->Close();
+        uitest::PumpFor(10);
+    }
+}
+
+TEST_F(MainFrameInProcess, ABlockThatAddsNoRowRedrawsNothing)
+{
+    CMainFrame* frame = Open();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(frame->StartPrescanRoutine());
+    CPreviewEx& preview = frame->preview();
+    uint8_t row[3] = {};
+    preview.AppendImage(row, 0, 0, 0, 0);
+    EXPECT_EQ(preview.band(), 0u);
+    const RECT empty{}, band = preview.lastBand();
+    EXPECT_TRUE(::EqualRect(&empty, &band) != FALSE);
+}
+
+TEST_F(MainFrameInProcess, AFailedPrescanEndsWhiteWithoutAutomaticCrop)
+{
+    m_scanner.current.autoCropAfterPrescan = 1;
+    m_scanner.prescanErrorAfterBlocks = 3;
+    CMainFrame* frame = Open();
+    ASSERT_NE(frame, nullptr);
+    const ScanSettings before = CParametersMngr::instance()->params();
+    ASSERT_TRUE(frame->StartPrescanRoutine());
+    while (TakeGetData(*frame))
+        frame->PrescanRoutine();
+    CPreviewEx& preview = frame->preview();
+    EXPECT_FALSE(preview.loading());
+    const SIZE drawn = preview.bitmap().drawSize();
+    // Two blocks arrived at the top; the rest is white.
+    EXPECT_TRUE(IsRed(PixelAt(preview, CPreview::kBand + drawn.cx / 2, CPreview::kBand + 2)));
+    EXPECT_TRUE(IsWhite(PixelAt(preview, CPreview::kBand + drawn.cx / 2, CPreview::kBand + drawn.cy - 3)));
+    const ScanSettings& after = CParametersMngr::instance()->params();
+    EXPECT_EQ(memcmp(before.selection, after.selection, sizeof(before.selection)), 0);
+    EXPECT_TRUE(frame->IsWindowEnabled());
+}
+
+TEST_F(MainFrameInProcess, AutomaticCropAfterAGoodPrescanSelectsThePage)
+{
+    // A red square on white in the middle of the flatbed.
+    ASSERT_TRUE(WriteBmp24(m_page, 100, 100, [](int x, int y, uint8_t rgb[3]) {
+        const bool inside = x >= 30 && x < 70 && y >= 30 && y < 70;
+        rgb[0] = inside ? 200 : 255;
+        rgb[1] = inside ? 0 : 255;
+        rgb[2] = inside ? 0 : 255;
+    }));
+    ASSERT_TRUE(m_scanner.LoadPrescanImage(m_page.c_str()));
+    m_scanner.current.autoCropAfterPrescan = 1;
+    m_scanner.current.docSource = dsFlatbed;
+    m_scanner.current.rotate = 0;
+    CMainFrame* frame = Open();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(frame->StartPrescanRoutine());
+    while (TakeGetData(*frame))
+        frame->PrescanRoutine();
+    RECT selection;
+    CParametersMngr::instance()->getSelection(&selection, false);
+    const SIZE area = CParametersMngr::instance()->area().getMaxSize(false);
+    // The square spans 30 % to 70 % of the area each way; the box lies around it.
+    EXPECT_NEAR(double(selection.left) / area.cx, 0.3, 0.03);
+    EXPECT_NEAR(double(selection.right) / area.cx, 0.7, 0.03);
+    EXPECT_NEAR(double(selection.top) / area.cy, 0.3, 0.03);
+    EXPECT_NEAR(double(selection.bottom) / area.cy, 0.7, 0.03);
+}
+
+std::string g_helpAddress;
+int g_helpCalls = 0;
+
+HWND WINAPI RecordHelp(HWND owner, LPCSTR address, UINT command, DWORD_PTR data)
+{
+    ++g_helpCalls;
+    g_helpAddress = address != nullptr ? address : "";
+    EXPECT_EQ(owner, nullptr);
+    EXPECT_EQ(command, kHelpDisplayTopic);
+    EXPECT_EQ(data, 0u);
+    return nullptr;
+}
+
+TEST_F(MainFrameInProcess, HelpGoesToTheTopicsPageWithTheOfferedFeatures)
+{
+    GetLocalizationFiles().Init();
+    CMainFrame* frame = Open();
+    ASSERT_NE(frame, nullptr);
+    const std::string text(frame->helpAddress("scan_settings.htm"));
+    EXPECT_EQ(text.rfind(std::string(GetLocalizationFiles().Get(CLocalizationFiles::kHelp)) + "::", 0), 0u) << text;
+    EXPECT_NE(text.find("::scan_settings.htm#"), std::string::npos) << text;
+    // Colour modes 1 to 5 offered: bits 1, 2, 4, 8 and 16; ten numbers in all.
+    EXPECT_NE(text.find("#31,"), std::string::npos) << text;
+    EXPECT_EQ(std::count(text.begin(), text.end(), ','), 9) << text;
+    // Texts are never formats: a conversion in a topic stays as it is.
+    EXPECT_NE(std::string(frame->helpAddress("a%s%n%d.htm")).find("::a%s%n%d.htm#"), std::string::npos);
+
+    HtmlHelpAProc saved = HtmlHelpAPointer();
+    HtmlHelpAPointer() = &RecordHelp;
+    struct Case
+    {
+        const char* topic;
+        bool shown;
+    };
+    for (const Case c : {Case{"preview.htm", true}, Case{"", false}, Case{" blank.htm", false}, Case{nullptr, false}})
+    {
+        SCOPED_TRACE(c.topic != nullptr ? c.topic : "null");
+        g_helpCalls = 0;
+        EXPECT_EQ(frame->showHelp(c.topic), c.shown);
+        EXPECT_EQ(g_helpCalls, c.shown ? 1 : 0);
+        if (c.shown)
+        {
+            EXPECT_EQ(g_helpAddress, std::string(frame->helpAddress(c.topic)));
+        }
+    }
+    HtmlHelpAPointer() = saved;
+}
+} // namespace
