@@ -21,7 +21,7 @@ inline void InitControls()
 
 // A popup that reflects notifications; `route` sees every message first (a
 // page routing WM_NOTIFY and WM_NCHITTEST to its spin).
-class ReflectingParent : public CWindowImpl<ReflectingParent, CWindow, CWinTraits<WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN>> {
+class ReflectingParent : public CWindowImpl<ReflectingParent, CWindow, CWinTraits<WS_POPUP | WS_VISIBLE>> {
 public:
     DECLARE_WND_CLASS_EX("LumbraControlTestParent", CS_DBLCLKS, COLOR_BTNFACE)
     BEGIN_MSG_MAP_EX(ReflectingParent)
