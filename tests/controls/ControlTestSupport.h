@@ -6,6 +6,8 @@
 #include "UiInput.h"
 #include "wtl.h"
 
+#include <gtest/gtest.h>
+
 #include <commctrl.h>
 
 #include <functional>
@@ -45,6 +47,21 @@ public:
 using uitest::MouseInput;
 using uitest::PumpFor;
 using uitest::PumpUntil;
+
+// A visible reflecting parent for the controls of one test, on top of everything.
+class ParentTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        InitControls();
+        RECT rect = {80, 80, 480, 300};
+        ASSERT_NE(m_parent.Create(nullptr, &rect, "controls"), nullptr);
+        m_parent.SetWindowPos(HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    }
+    void TearDown() override { m_parent.DestroyWindow(); }
+
+    ReflectingParent m_parent;
+};
 
 // Moves the real cursor to a point of `hWnd`'s client area and lets the messages arrive.
 inline void MoveCursorTo(HWND hWnd, POINT client)

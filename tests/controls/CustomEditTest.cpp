@@ -15,16 +15,13 @@ using ctltest::Pixels;
 
 constexpr UINT kEditSkin = 273;
 
-class CustomEditTest : public ::testing::Test {
+class CustomEditTest : public ctltest::ParentTest {
 protected:
     void SetUp() override
     {
-        ctltest::InitControls();
-        RECT rect = {80, 80, 380, 200};
-        ASSERT_NE(m_parent.Create(nullptr, &rect, "edit"), nullptr);
+        ctltest::ParentTest::SetUp();
         m_place = CRect(10, 10, 130, 31);
     }
-    void TearDown() override { m_parent.DestroyWindow(); }
 
     HWND MakeEdit(const char* text, DWORD style = 0)
     {
@@ -35,7 +32,6 @@ protected:
     // The text's pixels: neither of the two faces nor the skin's border shades.
     static RECT TextBounds(const Pixels& pixels, COLORREF text) { return pixels.Bounds([text](COLORREF c) { return c == text; }); }
 
-    ctltest::ReflectingParent m_parent;
     CRect m_place;
 };
 

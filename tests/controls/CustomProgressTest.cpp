@@ -17,17 +17,14 @@ using ctltest::Pixels;
 constexpr COLORREF kBlack = RGB(0, 0, 0);
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 
-class CustomProgressTest : public ::testing::Test {
+class CustomProgressTest : public ctltest::ParentTest {
 protected:
     void SetUp() override
     {
-        ctltest::InitControls();
-        RECT rect = {80, 80, 420, 200};
-        ASSERT_NE(m_parent.Create(nullptr, &rect, "progress"), nullptr);
+        ctltest::ParentTest::SetUp();
         HWND raw = m_parent.AddChild(PROGRESS_CLASSA, {10, 10, 250, 40}, 0, 301);
         ASSERT_TRUE(m_bar.SubclassWindow(raw));
     }
-    void TearDown() override { m_parent.DestroyWindow(); }
 
     void Show(int low, int high, int pos)
     {
@@ -65,7 +62,6 @@ protected:
         return right;
     }
 
-    ctltest::ReflectingParent m_parent;
     CCustomProgress m_bar;
 };
 

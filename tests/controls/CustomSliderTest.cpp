@@ -14,14 +14,11 @@ using ctltest::Pixels;
 constexpr UINT kThumbSkin = 330;
 constexpr int kThumbFrame = 11; // 44 x 11: four frames of 11 x 11
 
-class CustomSliderTest : public ::testing::Test {
+class CustomSliderTest : public ctltest::ParentTest {
 protected:
     void SetUp() override
     {
-        ctltest::InitControls();
-        RECT rect = {100, 100, 420, 220};
-        ASSERT_NE(m_parent.Create(nullptr, &rect, "slider"), nullptr);
-        m_parent.SetWindowPos(HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+        ctltest::ParentTest::SetUp();
         HWND raw = m_parent.AddChild(TRACKBAR_CLASSA, {10, 10, 260, 40}, TBS_HORZ | TBS_NOTICKS, 401);
         ASSERT_TRUE(m_slider.SubclassWindow(raw));
         m_slider.SetRange(0, 100);
@@ -29,7 +26,6 @@ protected:
         ::SetCursorPos(5, 5);
         ctltest::PumpFor(20);
     }
-    void TearDown() override { m_parent.DestroyWindow(); }
 
     // The centre pixel of the thumb as drawn, against the centres of the four frames.
     int ShownFrame()
@@ -49,7 +45,6 @@ protected:
         return {(thumb.left + thumb.right) / 2, (thumb.top + thumb.bottom) / 2};
     }
 
-    ctltest::ReflectingParent m_parent;
     CCustomSlider m_slider;
 };
 

@@ -24,18 +24,14 @@ CRect InParent(HWND hWnd)
     return rect;
 }
 
-class CustomSpinTest : public ::testing::Test {
+class CustomSpinTest : public ctltest::ParentTest {
 protected:
     void SetUp() override
     {
-        ctltest::InitControls();
-        RECT rect = {120, 120, 420, 260};
-        ASSERT_NE(m_parent.Create(nullptr, &rect, "spin"), nullptr);
-        m_parent.SetWindowPos(HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+        ctltest::ParentTest::SetUp();
         ::SetCursorPos(5, 5);
         ctltest::PumpFor(20);
     }
-    void TearDown() override { m_parent.DestroyWindow(); }
 
     // An edit and the up-down after it, as a template creates them.
     HWND MakePair(const RECT& edit, int spinHeight = 0)
@@ -84,7 +80,6 @@ protected:
                 StateOf(pixels.At(pixels.width / 2, lower.top), kDownSkin)};
     }
 
-    ctltest::ReflectingParent m_parent;
     HWND m_edit = nullptr;
 };
 

@@ -10,15 +10,8 @@ namespace {
 
 using ctltest::Pixels;
 
-class CustomStaticTest : public ::testing::Test {
+class CustomStaticTest : public ctltest::ParentTest {
 protected:
-    void SetUp() override
-    {
-        ctltest::InitControls();
-        RECT rect = {80, 80, 400, 260};
-        ASSERT_NE(m_parent.Create(nullptr, &rect, "label"), nullptr);
-    }
-    void TearDown() override { m_parent.DestroyWindow(); }
 
     // The height DrawText gives the text in the label's width and font.
     int MeasuredHeight(const char* text, int width)
@@ -33,7 +26,6 @@ protected:
     }
     static bool IsInk(COLORREF c) { return GetRValue(c) < 100 && GetGValue(c) < 100 && GetBValue(c) < 100; }
 
-    ctltest::ReflectingParent m_parent;
 };
 
 TEST_F(CustomStaticTest, TheTextIsWrappedAndCentredVertically)

@@ -16,25 +16,21 @@ namespace {
 using ctltest::TextOf;
 constexpr int kNo = CValueLink::kNoValue;
 
-class ValueLinkTest : public ::testing::Test {
+class ValueLinkTest : public ctltest::ParentTest {
 protected:
     void SetUp() override
     {
-        ctltest::InitControls();
-        RECT rect = {60, 60, 360, 160};
-        ASSERT_NE(m_parent.Create(nullptr, &rect, "link"), nullptr);
+        ctltest::ParentTest::SetUp();
         m_edit = m_parent.AddChild("EDIT", {10, 10, 80, 31}, WS_BORDER | ES_AUTOHSCROLL, 101);
         m_spin = m_parent.AddChild(UPDOWN_CLASSA, {80, 10, 100, 31}, 0, 102);
         m_trackbar = m_parent.AddChild(TRACKBAR_CLASSA, {10, 40, 250, 70}, TBS_HORZ, 103);
         ASSERT_TRUE(m_edit && m_spin && m_trackbar);
     }
-    void TearDown() override { m_parent.DestroyWindow(); }
 
     int SpinPos() const { return static_cast<short>(LOWORD(::SendMessageA(m_spin, UDM_GETPOS, 0, 0))); }
     int TrackPos() const { return static_cast<int>(::SendMessageA(m_trackbar, TBM_GETPOS, 0, 0)); }
     void SetText(const char* text) { ::SetWindowTextA(m_edit, text); }
 
-    ctltest::ReflectingParent m_parent;
     HWND m_edit = nullptr;
     HWND m_spin = nullptr;
     HWND m_trackbar = nullptr;
