@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the module; `./build.sh test` also runs every test under Wine on Xvfb,
-# `./build.sh bench` runs the image library's native benchmarks.
+# `./build.sh demo` runs the sample host with the scan dialog, `./build.sh bench` the
+# benchmarks.
 # Each command installs what it is missing first (Debian, apt-get as root or through sudo).
 set -euo pipefail
 
@@ -91,6 +92,26 @@ test)
     cd "$build"
     ctest --output-on-failure -j"$(nproc)" "$@"
     ;;
+demo)
+    # The sample host opens the scan dialog with the simulated scanner. With a display the
+    # user works it; without one (or with --auto) the host prescans, crops and scans by
+    # itself on Xvfb and saves screenshots of the dialog into build/demo/.
+    configure_and_build
+    auto=""
+    [ -z "${DISPLAY:-}" ] && auto=1
+    [ "${1:-}" = --auto ] && auto=1
+    trap stop_desktop EXIT
+    start_desktop
+    if [ -n "$auto" ]; then
+        mkdir -p "$build/demo"
+        rm -f "$build/demo"/*.png
+        wine "$build/dist/lumbra-host.exe" --auto --shots "$(winepath -w "$build/demo")" \
+            --out "$(winepath -w "$build/demo/output")" </dev/null
+        echo "demo: screenshots in $build/demo/, the host's scans in $build/demo/output/"
+    else
+        wine "$build/dist/lumbra-host.exe" --out "$(winepath -w "$build/demo/output")" </dev/null
+    fi
+    ;;
 bench)
     # The image library's core natively against OpenCV, then the module's preview
     # rebuild under Wine against the library's chain alone (the module is Windows code).
@@ -102,7 +123,7 @@ bench)
     wine "$build/bin/bench_pipeline.exe" </dev/null
     ;;
 *)
-    echo "usage: ./build.sh [build|test|bench] [ctest arguments]" >&2
+    echo "usage: ./build.sh [build|test|demo [--auto]|bench] [ctest arguments]" >&2
     exit 2
     ;;
 esac

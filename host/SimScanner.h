@@ -31,7 +31,7 @@ public:
     std::vector<bool> hidden; // an index answered with null
 };
 
-class CSimScanner final : public DSCallback
+class CSimScanner : public DSCallback
 {
 public:
     CSimScanner();
