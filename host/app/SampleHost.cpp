@@ -219,7 +219,7 @@ void CSampleHost::AutomaticStep()
     // screenshot of what it shows, and what the host does next.
     struct Step
     {
-        int (CSampleHost::*counter); // the step waits until this is above 0; null: no wait
+        int CSampleHost::*counter; // the step waits until this is above 0; null: no wait
         DWORD settleMs;
         const char* shot;
         void (*act)(CSampleHost&);
