@@ -31,7 +31,11 @@ public:
         RECT rect;
         ::GetWindowRect(window, &rect);
         HDC source = ::GetWindowDC(window);
+        // A mirrored window's DC would mirror the copy back: read the device pixels.
+        const DWORD layout = ::SetLayout(source, 0);
         AddFromDC(source, rect.right - rect.left, rect.bottom - rect.top, label);
+        if (layout != GDI_ERROR)
+            ::SetLayout(source, layout);
         ::ReleaseDC(window, source);
     }
     // The top-left width x height pixels of a device context.

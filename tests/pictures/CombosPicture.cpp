@@ -1,0 +1,118 @@
+// Pictures of the group boxes, the bitmap backgrounds under them, the filtered
+// edits and the message boxes' icons, on real windows, left to right and
+// mirrored. Saved as build/pictures/combos-*.png.
+#include "GradientBkgnd.h"
+#include "GroupBox.h"
+#include "PictureSheet.h"
+#include "StdIcon.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+// A top-level window on a bitmap background that reflects notifications, as
+// the module's dialogs do.
+class Surface : public CWindowImpl<Surface, CWindow, CWinTraits<WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0>>,
+                public CGradientBkgndT<Surface> {
+public:
+    Surface(UINT bitmap, UINT border) : CGradientBkgndT<Surface>(bitmap, border) {}
+
+    BEGIN_MSG_MAP_EX(Surface)
+        CHAIN_MSG_MAP(CGradientBkgndT<Surface>)
+        REFLECT_NOTIFICATIONS()
+    END_MSG_MAP()
+
+    HWND Open(int x, int y, int width, int height, bool mirrored)
+    {
+        RECT rect = {x, y, x + width, y + height};
+        return Create(nullptr, &rect, "picture", 0, mirrored ? WS_EX_LAYOUTRTL : 0);
+    }
+    HWND Child(const char* className, const char* text, DWORD style, const RECT& place, int id)
+    {
+        return ::CreateWindowExA(0, className, text, WS_CHILD | WS_VISIBLE | style, place.left, place.top,
+                                 place.right - place.left, place.bottom - place.top, m_hWnd,
+                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
+    }
+    HWND Label(const char* text, const RECT& place, int id, bool enabled = true)
+    {
+        HWND label = Child("STATIC", text, SS_LEFT, place, id);
+        ::SendMessageA(label, WM_SETFONT, reinterpret_cast<WPARAM>(::GetStockObject(DEFAULT_GUI_FONT)), FALSE);
+        ::EnableWindow(label, enabled);
+        return label;
+    }
+};
+
+// A settings page: group frames on the page background with labels and a trackbar.
+void BuildPage(Surface& page, std::vector<std::unique_ptr<CGroupBox>>& boxes, const char* title,
+               const char* disabledText)
+{
+    RECT frame = {8, 8, 252, 110};
+    // Group frames come first in a template, so the controls on them are later
+    // siblings, painted over the frame.
+    boxes.push_back(std::make_unique<CGroupBox>(275, 6));
+    boxes.back()->SubclassWindow(page.Child("STATIC", "", 0, frame, 1200));
+    page.Label(title, {18, 16, 240, 30}, 1201);
+    page.Label(disabledText, {18, 34, 240, 48}, 1202, false);
+    HWND track = page.Child(TRACKBAR_CLASSA, "", TBS_HORZ | TBS_NOTICKS, {16, 56, 244, 80}, 1203);
+    ::SendMessageA(track, TBM_SETPOS, TRUE, 40);
+    RECT second = {8, 118, 252, 168};
+    boxes.push_back(std::make_unique<CGroupBox>(275, 6));
+    boxes.back()->SubclassWindow(page.Child("STATIC", "", 0, second, 1204));
+    page.Label("0123456789 ABC abc", {18, 134, 240, 150}, 1205);
+}
+
+TEST(Pictures, GroupBoxesAndBackgrounds)
+{
+    pictures::PictureSheet sheet(1000);
+    std::vector<std::unique_ptr<CGroupBox>> boxes;
+    for (bool mirrored : {false, true}) {
+        Surface page(271, 3);
+        ASSERT_NE(page.Open(20, 20, 260, 176, mirrored), nullptr);
+        if (mirrored)
+            BuildPage(page, boxes, "Helligkeit und Kontrast", "Deaktiviert: grau");
+        else
+            BuildPage(page, boxes, "Brightness and contrast", "Disabled label: grey");
+        page.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        sheet.Add(page, mirrored ? "page 271/3, frames 275/6, mirrored, German" : "page 271/3, frames 275/6");
+        page.DestroyWindow();
+        boxes.clear();
+    }
+    sheet.NewRow();
+    {
+        // The main window's two boxes and the histogram box on the framed background.
+        Surface main(258, 1);
+        ASSERT_NE(main.Open(20, 20, 300, 150, false), nullptr);
+        boxes.push_back(std::make_unique<CGroupBox>(277, 2));
+        boxes.back()->SubclassWindow(main.Child("STATIC", "", 0, {8, 8, 292, 60}, 1300));
+        main.Label("Info Group: 300 dpi, colour, A4", {16, 16, 280, 32}, 1301);
+        boxes.push_back(std::make_unique<CGroupBox>(277, 2));
+        boxes.back()->SubclassWindow(main.Child("STATIC", "", 0, {8, 68, 140, 142}, 1302));
+        boxes.push_back(std::make_unique<CGroupBox>(302, 2));
+        boxes.back()->SubclassWindow(main.Child("STATIC", "", 0, {150, 68, 292, 142}, 1303));
+        main.Label("Histogram box 302/2", {158, 76, 288, 92}, 1304);
+        main.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        sheet.Add(main, "main window 258/1: boxes 277/2 and 302/2");
+        main.DestroyWindow();
+        boxes.clear();
+    }
+    {
+        // A message box: background 258 without border, error and question signs.
+        Surface box(258, 0);
+        ASSERT_NE(box.Open(20, 20, 260, 110, false), nullptr);
+        CStdIcon error(IDI_HAND);
+        CStdIcon question(IDI_QUESTION);
+        error.SubclassWindow(box.Child("STATIC", "", SS_ICON, {12, 12, 44, 44}, 1400));
+        question.SubclassWindow(box.Child("STATIC", "", SS_ICON, {12, 60, 44, 92}, 1401));
+        box.Label("The scanner did not answer.", {56, 20, 250, 36}, 1402);
+        box.Label("Save the changed favorite?", {56, 68, 250, 84}, 1403);
+        box.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        sheet.Add(box, "message box 258/0 with the error and question icons");
+        box.DestroyWindow();
+    }
+    ASSERT_TRUE(sheet.Save("combos-groups"));
+}
+
+} // namespace
