@@ -21,10 +21,17 @@ template <size_t N> void CopyText(char (&destination)[N], const char (&source)[N
     memset(destination + length, 0, N - length);
 }
 
+// Carried fields: the first N - 1 bytes as they are, the last one forced to zero.
+template <size_t N> void CopyBytesTerminated(char (&destination)[N], const char (&source)[N])
+{
+    memcpy(destination, source, N - 1);
+    destination[N - 1] = '\0';
+}
+
 template <size_t N> bool SameText(const char (&a)[N], const char (&b)[N])
 {
-    // Bounded by the field, so a text without its terminator is compared by its size.
-    return strncmp(a, b, N) == 0;
+    // The bound the copies keep: a text without its terminator equals its own copy.
+    return strncmp(a, b, N - 1) == 0;
 }
 
 template <class T, size_t N> void CopyArray(T (&destination)[N], const T (&source)[N])
@@ -127,8 +134,9 @@ ScanSettings& ScanSettings::operator=(const ScanSettings& other)
     startFromScanner = other.startFromScanner;
     reservedValue = other.reservedValue;
     autoStartFirstPage = other.autoStartFirstPage;
-    CopyText(reservedText1, other.reservedText1);
-    CopyText(reservedText2, other.reservedText2);
+    // Carried for the host and never read: its bytes stay as the host gave them.
+    CopyBytesTerminated(reservedText1, other.reservedText1);
+    CopyBytesTerminated(reservedText2, other.reservedText2);
     return *this;
 }
 

@@ -95,14 +95,50 @@ template <class P> bool CDSCallbackHandler::GetPointer(uint32_t id, P* out, uint
     return answered;
 }
 
+uint64_t CDSCallbackHandler::Capped(const char* operation, uint64_t count)
+{
+    if (count <= kMaxListEntries)
+        return count;
+    UILog()->Print("CDSCallbackHandler::%s: the host counts %llu entries, %u are taken", operation,
+                   static_cast<unsigned long long>(count), kMaxListEntries);
+    return kMaxListEntries;
+}
+
+template <class P>
+bool CDSCallbackHandler::GetWalkedList(const char* operation, uint32_t id, P* out, uint32_t* count)
+{
+    const bool answered = GetPointer(id, out, count);
+    if (out != nullptr && count != nullptr)
+        *count = static_cast<uint32_t>(Capped(operation, *count));
+    return answered;
+}
+
 bool CDSCallbackHandler::GetResolutions(const uint32_t** list, uint32_t* count)
 {
-    return GetPointer(ptResolutions, list, count);
+    return GetWalkedList("GetResolutions", ptResolutions, list, count);
 }
 
 bool CDSCallbackHandler::GetColorModes(const uint32_t** list, uint32_t* count)
 {
-    return GetPointer(ptColorModes, list, count);
+    return GetWalkedList("GetColorModes", ptColorModes, list, count);
+}
+
+uint32_t CDSCallbackHandler::GetProfileCount(DSProfileList* list)
+{
+    return list != nullptr ? static_cast<uint32_t>(Capped("GetProfileCount", list->count())) : 0;
+}
+
+bool CDSCallbackHandler::GetScaleLimits(uint16_t* smallest, uint16_t* largest)
+{
+    if (smallest == nullptr || largest == nullptr)
+        return false;
+    const uint16_t* list = nullptr;
+    uint32_t count = 0;
+    if (!GetScaleRange(&list, &count) || list == nullptr || count < 2)
+        return false;
+    *smallest = list[0];
+    *largest = list[1];
+    return true;
 }
 
 bool CDSCallbackHandler::GetAreaLimits(const SIZE** list, uint32_t* count)

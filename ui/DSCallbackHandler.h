@@ -15,6 +15,8 @@
 // The host's answers are untrusted: texts are copied by their size and always terminated,
 // numbers are read only when the answer holds them, list copies are sized in 64 bits and
 // capped. List pointers are handed through as the host gives them; a null list counts 0.
+// The counts that callers walk (resolutions, colour modes, colour profiles) are capped at
+// kMaxListEntries, so a host claiming billions of entries costs nothing.
 class CDSCallbackHandler
 {
 public:
@@ -39,6 +41,8 @@ public:
     static bool IsColorManagementOffered(bool* out);
     static bool IsHistogramOffered(bool* out);
     static bool GetColorProfiles(DSProfileList** out, uint32_t* size);
+    // The number of profiles to walk: the list's count(), capped; 0 for no list.
+    static uint32_t GetProfileCount(DSProfileList* list);
     static bool GetPortConfiguratorName(CString* out);
     static bool GetPortName(CString* out);
     static bool IsPortConfigurable(bool* out);
@@ -47,6 +51,9 @@ public:
     static bool GetUserId(char out[33]);
     static bool GetPassword(char out[33]);
     static bool GetScaleRange(const uint16_t** list, uint32_t* count);
+    // The smallest and largest scale in percent, read only when the answer holds both;
+    // false (both left as they are) otherwise.
+    static bool GetScaleLimits(uint16_t* smallest, uint16_t* largest);
     static bool IsStartFromScannerOffered(bool* out);
     static bool IsAutoStartFirstPageOffered(bool* out);
     static bool GetExpcorrParam1(uint32_t* out);
@@ -70,6 +77,9 @@ private:
     static bool GetChars32(uint32_t id, char out[33]);
     // Pointer answers (lists, the profile object) with their count; no data counts 0.
     template <class P> static bool GetPointer(uint32_t id, P* out, uint32_t* count);
+    // A list answer whose count is a loop bound: capped, with a line naming the operation.
+    template <class P> static bool GetWalkedList(const char* operation, uint32_t id, P* out, uint32_t* count);
+    static uint64_t Capped(const char* operation, uint64_t count);
 
     static DSCallback* s_callback;
 };

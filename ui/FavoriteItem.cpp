@@ -13,8 +13,9 @@ namespace
 const char kSection[] = "Preset favorites";
 const char kPresetPrefix[] = "Pre-set: ";
 
-// The host's current settings; without a callback the record stays as it is (the handler
-// logs the warning). The host writes into a copy, whose assignment terminates its texts.
+// The host's current settings, in the model's form of quarter turns; without a callback
+// the record stays as it is (the handler logs the warning). The host writes into a copy,
+// whose assignment terminates its texts.
 void ReadHostSettings(ScanSettings* record)
 {
     if (DSCallback* callback = CDSCallbackHandler::instance())
@@ -22,6 +23,7 @@ void ReadHostSettings(ScanSettings* record)
         ScanSettings fromHost = *record;
         callback->GetScanParameters(&fromHost);
         *record = fromHost;
+        CParametersMngr::exchangeHostQuarterTurns(record);
     }
 }
 } // namespace

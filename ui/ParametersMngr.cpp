@@ -438,9 +438,13 @@ bool CParametersMngr::setDocSource(uint32_t docSource, bool notify)
     RECT selection = ToRect(m_params);
     m_area.changeSource(getDocSource(true), &selection);
     m_area.rectToDisplay(&selection);
-    setSelection(&selection, false);
-    if (changed && notify)
+    const bool moved = setSelection(&selection, false);
+    // A source that stayed sends no spDocSource, but the papers, the size fields and the
+    // preview still follow a selection that moved to the other source's limits.
+    if (notify && changed)
         notifySubscribers(spDocSource);
+    else if (notify && moved)
+        notifySubscribers(spSelection);
     return true;
 }
 
@@ -467,6 +471,8 @@ void CParametersMngr::loadParameters()
     ScanSettings fromHost = m_params;
     callback->GetScanParameters(&fromHost);
     m_params = fromHost;
+    // Before the favorite: a stored one sets turns and flips as saved, a preset keeps these.
+    exchangeHostQuarterTurns(&m_params);
     ConfigManager::LoadCurrent(&m_params);
     normalizeParameters();
 }
@@ -478,6 +484,7 @@ void CParametersMngr::resetParameters()
         ScanSettings defaults = m_params;
         callback->GetDefaultScanParameters(&defaults);
         m_params = defaults;
+        exchangeHostQuarterTurns(&m_params);
     }
     normalizeParameters();
     notifyAll();
@@ -490,13 +497,17 @@ void CParametersMngr::exportParameters(ScanSettings* out) const
     *out = m_params;
     out->blur = blurLevelToFilter(m_params.blur, m_params.resolution);
     out->descreen = descreenToFilter(m_params.descreen, m_params.resolution);
-    if ((m_params.verticalFlip != 0) != (m_params.horizontalFlip != 0))
-    {
-        if (out->rotate == rot90)
-            out->rotate = rot270;
-        else if (out->rotate == rot270)
-            out->rotate = rot90;
-    }
+    exchangeHostQuarterTurns(out);
+}
+
+void CParametersMngr::exchangeHostQuarterTurns(ScanSettings* record)
+{
+    if (record == nullptr || (record->verticalFlip != 0) == (record->horizontalFlip != 0))
+        return;
+    if (record->rotate == rot90)
+        record->rotate = rot270;
+    else if (record->rotate == rot270)
+        record->rotate = rot90;
 }
 
 namespace

@@ -159,10 +159,12 @@ public:
     // The whole record: equal records change nothing (false); else copied, normalised and, when
     // notify, notifyAll.
     bool setParameters(const ScanSettings* settings, bool notify);
-    // At ShowUI: the host's settings, the stored current favorite over them, normalised. No
-    // notification; without callback the record keeps its defaults.
+    // At ShowUI: the host's settings (their quarter turns back in the model's form), the
+    // stored current favorite over them, normalised. No notification; without callback the
+    // record keeps its defaults.
     void loadParameters();
-    // The device defaults (when the callback is set), normalised, then notifyAll.
+    // The device defaults (when the callback is set, quarter turns back in the model's
+    // form), normalised, then notifyAll.
     void resetParameters();
     // The record in the host's form: blur and descreen as kernels for the resolution, and
     // rotation 1 and 3 exchanged when exactly one flip flag is set.
@@ -188,6 +190,11 @@ public:
 
     // The six-row table of simpler equal transforms; true (with a log line) when a row applied.
     static bool optimizeTransform(uint32_t* rotate, uint8_t* verticalFlip, uint8_t* horizontalFlip);
+    // Under exactly one flip flag the host counts quarter turns the other way: rotation 1
+    // and 3 exchanged. The exchange is its own inverse, so it serves both directions; it
+    // goes on a record as it leaves for the host and as it arrives from the host, never on
+    // a record in the model's form (a stored favorite, a page's write).
+    static void exchangeHostQuarterTurns(ScanSettings* record);
     // The host's form of the filter fields and back.
     static int32_t blurLevelToFilter(int32_t level, uint32_t dpi);
     static int32_t descreenToFilter(int32_t descreen, uint32_t dpi);

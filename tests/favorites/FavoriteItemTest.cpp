@@ -66,6 +66,33 @@ TEST_F(FavoriteItemTest, DeviceDefaultHoldsTheHostsSettings)
     EXPECT_TRUE(ParametersOf(*orphan) == ScanSettings()) << "without a host the defaults stay";
 }
 
+// The host counts quarter turns under one flip the other way; the device default and the
+// host's record under a preset hold them in the model's form, as the model does.
+TEST_F(FavoriteItemTest, HostRecordsHoldQuarterTurnsInTheModelsForm)
+{
+    WritePresets(kPresets);
+    struct Case
+    {
+        uint8_t vflip, hflip;
+        uint32_t hostRotate, modelRotate;
+    } cases[] = {{1, 0, 1, 3}, {0, 1, 3, 1}, {0, 0, 1, 1}, {1, 1, 3, 3}};
+    for (const Case& c : cases)
+    {
+        scanner.current.verticalFlip = c.vflip;
+        scanner.current.horizontalFlip = c.hflip;
+        scanner.current.rotate = c.hostRotate;
+        auto device = Make(fkDeviceDefault, CFavoriteItem::deviceDefaultText());
+        EXPECT_EQ(ParametersOf(*device).rotate, c.modelRotate) << int(c.vflip) << int(c.hflip) << c.hostRotate;
+        EXPECT_EQ(ParametersOf(*device).verticalFlip, c.vflip);
+
+        // Without a model the preset shows what it was made with: the host's record.
+        auto photo = Make(fkPreset, "Photo");
+        CParametersMngr::destroy();
+        EXPECT_EQ(ParametersOf(*photo).rotate, c.modelRotate);
+        model = CParametersMngr::create();
+    }
+}
+
 TEST_F(FavoriteItemTest, HostTextsWithoutTerminatorsAreTakenTerminated)
 {
     WritePresets(kPresets);
@@ -227,6 +254,13 @@ TEST_F(FavoriteItemTest, MatchesComparesRecordsButNeverTheLastUsedSettings)
     other.gamma[3] = 101;
     EXPECT_FALSE(mine->matches(&other));
     EXPECT_FALSE(mine->matches(nullptr));
+
+    // A record stored raw without terminators matches the item made from it.
+    ScanSettings raw = stored;
+    std::memset(raw.colorProfile, 'p', sizeof(raw.colorProfile));
+    std::memset(raw.reservedText2, 'r', sizeof(raw.reservedText2));
+    StoreRecord("Raw", raw);
+    EXPECT_TRUE(Make(fkUser, "Raw")->matches(&raw));
 }
 
 TEST_F(FavoriteItemTest, HostileStoredRecordsLoadWithoutHarm)

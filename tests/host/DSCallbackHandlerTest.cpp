@@ -319,4 +319,80 @@ TEST_F(HostLink, SupportedDocSourcesWithAnOversizedCountReadsOnlyTheCap)
     scanner.OverrideParameter(ptDocSources, true, Bytes(many), 0xFFFFFFF0u);
     EXPECT_EQ(CDSCallbackHandler::GetSupportedDocSources(), 3u);
 }
+// Counts that callers walk: a host claiming billions of entries gets the cap, a count at
+// the cap or below is handed on as it is.
+TEST_F(HostLink, WalkedCountsAreCapped)
+{
+    using ListQuery = bool (*)(const uint32_t**, uint32_t*);
+    struct Case
+    {
+        const char* name;
+        ListQuery query;
+        uint32_t id;
+    } cases[] = {{"GetResolutions", CDSCallbackHandler::GetResolutions, ptResolutions},
+                 {"GetColorModes", CDSCallbackHandler::GetColorModes, ptColorModes}};
+    const uint32_t cap = CDSCallbackHandler::kMaxListEntries;
+    for (const Case& c : cases)
+    {
+        for (uint32_t claimed : {3u, cap, cap + 1, 0xFFFFFFFFu})
+        {
+            scanner.OverrideParameter(c.id, true, Bytes(std::vector<uint32_t>{75, 150, 300}), claimed);
+            log.Clear();
+            const uint32_t* list = nullptr;
+            uint32_t count = 0;
+            EXPECT_TRUE(c.query(&list, &count));
+            EXPECT_NE(list, nullptr);
+            EXPECT_EQ(count, claimed > cap ? cap : claimed) << c.name << " " << claimed;
+            EXPECT_EQ(log.Count(std::string("CDSCallbackHandler::") + c.name + ": the host counts"), claimed > cap ? 1u : 0u)
+                << c.name << " " << claimed;
+        }
+    }
+}
+
+// A profile list whose count is whatever the test says.
+class CountingProfiles : public DSProfileList
+{
+public:
+    const char* item(uint32_t) override { return "profile.icc"; }
+    uint64_t count() override { return claimed; }
+    uint64_t claimed = 0;
+};
+
+TEST_F(HostLink, ProfileCountIsCapped)
+{
+    CountingProfiles profiles;
+    const uint64_t cap = CDSCallbackHandler::kMaxListEntries;
+    for (uint64_t claimed : {uint64_t{0}, uint64_t{7}, cap, cap + 1, uint64_t{1} << 40})
+    {
+        profiles.claimed = claimed;
+        EXPECT_EQ(CDSCallbackHandler::GetProfileCount(&profiles), claimed > cap ? cap : claimed) << claimed;
+    }
+    EXPECT_EQ(CDSCallbackHandler::GetProfileCount(nullptr), 0u);
+    EXPECT_EQ(CDSCallbackHandler::GetProfileCount(&scanner.profiles), scanner.profiles.names.size());
+}
+
+TEST_F(HostLink, ScaleLimitsNeedBothValues)
+{
+    uint16_t smallest = 1, largest = 2;
+    EXPECT_TRUE(CDSCallbackHandler::GetScaleLimits(&smallest, &largest));
+    EXPECT_EQ(smallest, 25);
+    EXPECT_EQ(largest, 400);
+
+    struct Case
+    {
+        bool result;
+        std::vector<uint16_t> values;
+        uint32_t count;
+    } refused[] = {{true, {50}, 1}, {true, {50, 200}, 0}, {true, {}, 2}, {false, {50, 200}, 2}};
+    for (const Case& c : refused)
+    {
+        scanner.OverrideParameter(ptScaleRange, c.result, Bytes(c.values), c.count);
+        smallest = 1;
+        largest = 2;
+        EXPECT_FALSE(CDSCallbackHandler::GetScaleLimits(&smallest, &largest)) << c.count;
+        EXPECT_EQ(smallest, 1) << "left as it was";
+        EXPECT_EQ(largest, 2);
+    }
+    EXPECT_FALSE(CDSCallbackHandler::GetScaleLimits(nullptr, &largest));
+}
 } // namespace

@@ -117,6 +117,29 @@ TEST_F(ConfigManagerTest, SavedFavoritesAreListedLoadedAndDeleted)
     EXPECT_EQ(after.Sorted(), (std::vector<std::pair<std::string, uint32_t>>{{"<null>", 738}, {"Second", 738}}));
 }
 
+// The value walk cannot return a name above 259 characters and ends there, so such a
+// name would hide every favorite stored behind it.
+TEST_F(ConfigManagerTest, ANameTheWalkCannotReturnIsNeverStored)
+{
+    LogCapture log;
+    ScanSettings record = Distinct();
+    const std::string longest(259, 'n');
+    const std::string tooLong(260, 'n');
+    EXPECT_FALSE(ConfigManager::Save(tooLong.c_str(), &record));
+    EXPECT_EQ(log.Count("ConfigManager::Save: a name of more than 259 characters is refused"), 1u);
+    EXPECT_FALSE(ConfigManager::Exists(tooLong.c_str()));
+    EXPECT_FALSE(ConfigManager::Save(std::string(5000, 'x').c_str(), &record));
+    ASSERT_TRUE(ConfigManager::Save(longest.c_str(), &record));
+    ASSERT_TRUE(ConfigManager::Save("Behind", &record));
+
+    RecordingList list;
+    EXPECT_TRUE(ConfigManager::EnumerateConfigs(&list));
+    EXPECT_EQ(list.Sorted(), (std::vector<std::pair<std::string, uint32_t>>{{"Behind", 738}, {longest, 738}}));
+    EXPECT_TRUE(ConfigManager::Exists("Behind"));
+    EXPECT_TRUE(ConfigManager::Exists(longest.c_str()));
+    EXPECT_TRUE(ConfigManager::SetCurrent("Behind"));
+}
+
 TEST_F(ConfigManagerTest, EnumerationStopsWhenTheListSaysSo)
 {
     ScanSettings record;

@@ -110,6 +110,8 @@ TEST_F(MainFrameInProcess, ThePrescanFillsThePreviewBandByBandInTheFillDirection
         m_scanner.current.horizontalFlip = c.horizontalFlip;
         m_scanner.current.verticalFlip = 0;
         m_scanner.current.docSource = dsFlatbed;
+        // The host counts quarter turns under one flip the other way round.
+        CParametersMngr::exchangeHostQuarterTurns(&m_scanner.current);
         CMainFrame* frame = Open();
         ASSERT_NE(frame, nullptr);
         const ScanSettings& held = CParametersMngr::instance()->params();

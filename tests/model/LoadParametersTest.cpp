@@ -97,4 +97,62 @@ TEST_F(LoadParameters, AHostRecordOfGarbageIsNormalised)
     EXPECT_EQ(model->params().reservedValue, 0xFFFFFFFFu); // carried, never interpreted
     EXPECT_TRUE(Take().empty());
 }
+// The simulated scanner keeps the record of a scan as its current settings, as a host may:
+// the next dialog must open with the picture turned as it was scanned, for every
+// combination of flips and quarter turns.
+TEST_F(LoadParameters, AScannedRecordReopensAsItWasScanned)
+{
+    ASSERT_TRUE(ConfigManager::SetCurrent(""));
+    ForEachTransform(model, [&](uint8_t vflip, uint8_t hflip, uint32_t rotate) {
+        const ScanSettings scanned = model->params();
+        ScanSettings out;
+        model->exportParameters(&out);
+        scanner.StartScan(&out);
+
+        CParametersMngr::destroy();
+        model = CParametersMngr::create();
+        model->loadParameters();
+        EXPECT_EQ(model->params().rotate, scanned.rotate) << int(vflip) << int(hflip) << rotate;
+        EXPECT_EQ(model->params().verticalFlip, scanned.verticalFlip);
+        EXPECT_EQ(model->params().horizontalFlip, scanned.horizontalFlip);
+        EXPECT_EQ(model->area().rotate(), scanned.rotate) << "the geometry turns with the record";
+    });
+}
+
+TEST_F(LoadParameters, AStoredFavoriteKeepsItsTurnWhateverTheHostHolds)
+{
+    ScanSettings favorite;
+    favorite.verticalFlip = 1;
+    favorite.rotate = rot90;
+    ASSERT_TRUE(ConfigManager::Save(kFavorite, &favorite));
+    ASSERT_TRUE(ConfigManager::SetCurrent(kFavorite));
+    scanner.current.horizontalFlip = 1;
+    scanner.current.rotate = rot90;
+    model->loadParameters();
+    EXPECT_EQ(model->params().rotate, 1u) << "the favorite is in the model's form already";
+    EXPECT_EQ(model->params().verticalFlip, 1);
+    EXPECT_EQ(model->params().horizontalFlip, 0);
+}
+
+TEST_F(LoadParameters, TheHostsDefaultsArriveInTheModelsForm)
+{
+    struct Case
+    {
+        uint8_t vflip, hflip;
+        uint32_t hostRotate, modelRotate;
+    } cases[] = {{1, 0, 1, 3}, {1, 0, 3, 1}, {0, 1, 1, 3}, {0, 0, 1, 1}, {0, 0, 3, 3}};
+    for (const Case& c : cases)
+    {
+        scanner.defaults = ScanSettings();
+        scanner.defaults.verticalFlip = c.vflip;
+        scanner.defaults.horizontalFlip = c.hflip;
+        scanner.defaults.rotate = c.hostRotate;
+        model->resetParameters();
+        EXPECT_EQ(model->params().rotate, c.modelRotate) << int(c.vflip) << int(c.hflip) << c.hostRotate;
+        EXPECT_EQ(model->area().rotate(), c.modelRotate);
+        ScanSettings out;
+        model->exportParameters(&out);
+        EXPECT_EQ(out.rotate, c.hostRotate) << "the host gets back what it gave";
+    }
+}
 } // namespace

@@ -110,5 +110,23 @@ inline void ExpectGarbageNormalised(const ScanSettings& p)
     EXPECT_LE(p.selection[1], p.selection[3]);
 }
 
+// Each of the 16 combinations of the two flip flags and the four quarter turns, written
+// into the model's record without notification.
+inline void ForEachTransform(CParametersMngr*& model,
+                             const std::function<void(uint8_t vflip, uint8_t hflip, uint32_t rotate)>& visit)
+{
+    for (uint8_t vflip = 0; vflip < 2; ++vflip)
+        for (uint8_t hflip = 0; hflip < 2; ++hflip)
+            for (uint32_t rotate = 0; rotate < 4; ++rotate)
+            {
+                ScanSettings p = model->params();
+                p.verticalFlip = vflip;
+                p.horizontalFlip = hflip;
+                p.rotate = rotate;
+                model->setParameters(&p, false);
+                visit(vflip, hflip, rotate);
+            }
+}
+
 inline void FillWithGarbage(ScanSettings* record) { memset(static_cast<void*>(record), 0xFF, sizeof(*record)); }
 } // namespace model_test

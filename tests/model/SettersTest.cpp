@@ -276,7 +276,22 @@ TEST_F(Setters, AnUnchangedAutoSourceIsResolvedAgain)
     RECT s;
     model->getSelection(&s, false);
     EXPECT_EQ(s, (RECT{0, 8040, 5000, 14040}));
-    EXPECT_TRUE(Take().empty()); // neither spDocSource nor spSelection
+    // The source stayed "Auto": no spDocSource, but the moved selection is announced.
+    EXPECT_EQ(Take(), (Calls{"S:3", "S:1"}));
+
+    // Resolved again to the same source, nothing moves and nobody is told.
+    EXPECT_TRUE(model->setDocSource(dsAuto, true));
+    EXPECT_TRUE(Take().empty());
+
+    // A move without notification stays quiet.
+    scanner.flags[ptAdfLoaded] = 1;
+    ASSERT_TRUE(model->setDocSource(dsAuto, false));
+    model->setSelection(&low, false);
+    scanner.flags[ptAdfLoaded] = 0;
+    EXPECT_TRUE(model->setDocSource(dsAuto, false));
+    model->getSelection(&s, false);
+    EXPECT_EQ(s, (RECT{0, 8040, 5000, 14040}));
+    EXPECT_TRUE(Take().empty());
 }
 
 TEST_F(Setters, AnUnchangedSourceChangesNothing)
@@ -465,28 +480,21 @@ TEST_F(Setters, ExportAndNormaliseRoundTrip)
 TEST_F(Setters, ExportExchangesQuarterTurnsUnderASingleFlip)
 {
     ScanSettings out;
-    for (uint8_t vflip = 0; vflip < 2; ++vflip)
-        for (uint8_t hflip = 0; hflip < 2; ++hflip)
-            for (uint32_t rotate = 0; rotate < 4; ++rotate)
-            {
-                ScanSettings p = model->params();
-                p.verticalFlip = vflip;
-                p.horizontalFlip = hflip;
-                p.rotate = rotate;
-                model->setParameters(&p, false);
-                model->exportParameters(&out);
-                const bool one = vflip != hflip;
-                const uint32_t expected = one && rotate == 1 ? 3 : one && rotate == 3 ? 1 : rotate;
-                EXPECT_EQ(out.rotate, expected) << int(vflip) << int(hflip) << rotate;
-                EXPECT_EQ(out.verticalFlip, vflip);
-                EXPECT_EQ(out.horizontalFlip, hflip);
-            }
+    ForEachTransform(model, [&](uint8_t vflip, uint8_t hflip, uint32_t rotate) {
+        model->exportParameters(&out);
+        const bool one = vflip != hflip;
+        const uint32_t expected = one && rotate == 1 ? 3 : one && rotate == 3 ? 1 : rotate;
+        EXPECT_EQ(out.rotate, expected) << int(vflip) << int(hflip) << rotate;
+        EXPECT_EQ(out.verticalFlip, vflip);
+        EXPECT_EQ(out.horizontalFlip, hflip);
+    });
 }
 
-TEST_F(Setters, ARecordFromTheHostOrStorageKeepsItsQuarterTurnUnderOneFlip)
+TEST_F(Setters, ARecordInTheModelsFormKeepsItsQuarterTurnUnderOneFlip)
 {
-    // Only the copy for the host exchanges the turns; normalising a record in the model's
-    // form (a stored favorite) must not turn it back.
+    // Only what crosses to and from the host exchanges the turns; a record written in the
+    // model's form (a stored favorite, the preferences page) must not turn when it is
+    // set or normalised.
     for (uint32_t rotate : {1u, 3u})
     {
         ScanSettings p = model->params();
@@ -498,6 +506,19 @@ TEST_F(Setters, ARecordFromTheHostOrStorageKeepsItsQuarterTurnUnderOneFlip)
         model->normalizeParameters();
         EXPECT_EQ(model->params().rotate, rotate);
     }
+}
+
+TEST_F(Setters, TheSameRecordWithoutTerminatorsIsOneChange)
+{
+    Recorder all{"S", &journal};
+    SubscribeToAll(&all);
+    ScanSettings p = model->params();
+    memset(p.colorProfile2, 'P', sizeof(p.colorProfile2));
+    memset(p.reservedText1, 'R', sizeof(p.reservedText1));
+    EXPECT_TRUE(model->setParameters(&p, true));
+    EXPECT_FALSE(Take().empty());
+    EXPECT_FALSE(model->setParameters(&p, true)) << "the stored copy equals what it was copied from";
+    EXPECT_TRUE(Take().empty());
 }
 
 // ---------------------------------------------------------------------------------------

@@ -125,6 +125,57 @@ TEST(ScanSettings, CopyOfUnterminatedTextsIsBoundedAndTerminated)
     EXPECT_TRUE(constructed == copy);
 }
 
+TEST(ScanSettings, ARecordEqualsItsCopyWhenATextHasNoTerminator)
+{
+    struct Case
+    {
+        const char* name;
+        void (*fill)(ScanSettings&);
+    };
+    const Case cases[] = {
+        {"colorProfile", [](ScanSettings& s) { memset(s.colorProfile, 'C', sizeof(s.colorProfile)); }},
+        {"colorProfile2", [](ScanSettings& s) { memset(s.colorProfile2, 'D', sizeof(s.colorProfile2)); }},
+        {"reservedText1", [](ScanSettings& s) { memset(s.reservedText1, 'A', sizeof(s.reservedText1)); }},
+        {"reservedText2", [](ScanSettings& s) { memset(s.reservedText2, 'B', sizeof(s.reservedText2)); }},
+    };
+    for (const Case& c : cases)
+    {
+        ScanSettings source;
+        c.fill(source);
+        const ScanSettings copy(source);
+        EXPECT_TRUE(copy == source) << c.name;
+        EXPECT_TRUE(source == copy) << c.name;
+        ScanSettings assigned;
+        assigned = source;
+        EXPECT_FALSE(assigned != source) << c.name;
+    }
+    // A difference within the bound still counts.
+    ScanSettings a, b;
+    memset(a.reservedText1, 'A', sizeof(a.reservedText1));
+    memset(b.reservedText1, 'A', sizeof(b.reservedText1));
+    b.reservedText1[31] = 'Z';
+    EXPECT_TRUE(a != b);
+}
+
+TEST(ScanSettings, CarriedTextsKeepTheHostsBytes)
+{
+    ScanSettings source;
+    memcpy(source.reservedText1, "AB\0CDEFGH", 9);
+    memset(source.reservedText2, 'R', sizeof(source.reservedText2));
+    source.reservedText2[3] = '\0';
+    memcpy(source.colorProfile, "AB\0CD", 5);
+
+    ScanSettings copy;
+    copy = source;
+    EXPECT_EQ(memcmp(copy.reservedText1, source.reservedText1, 32), 0) << "bytes behind the NUL stay";
+    EXPECT_EQ(memcmp(copy.reservedText2, source.reservedText2, 32), 0);
+    EXPECT_EQ(copy.reservedText1[32], '\0');
+    EXPECT_EQ(copy.reservedText2[32], '\0') << "byte 33 is forced to zero";
+    EXPECT_EQ(copy.colorProfile[3], '\0') << "a profile name stays a text copy";
+    const ScanSettings constructed(source);
+    EXPECT_EQ(memcmp(constructed.reservedText1, source.reservedText1, 33), 0);
+}
+
 TEST(ScanSettings, SelfAssignmentKeepsTheRecord)
 {
     ScanSettings s;

@@ -183,6 +183,15 @@ bool ConfigManager::Save(const char* name, const ScanSettings* record)
 {
     if (record == nullptr || IsUnnamed(name))
         return false;
+    // The value walk stops at a name it cannot return, and every favorite behind it
+    // would vanish with it: such a name is never stored.
+    if (name != nullptr && strnlen(name, CrossProductStorage::kMaxValueNameLength + 1) >
+                            CrossProductStorage::kMaxValueNameLength)
+    {
+        UILog()->Print("ConfigManager::Save: a name of more than %lu characters is refused",
+                       CrossProductStorage::kMaxValueNameLength);
+        return false;
+    }
     FavoritesKey key(kReadWrite);
     return key.SetBinary(StoredName(name), record, sizeof(ScanSettings));
 }

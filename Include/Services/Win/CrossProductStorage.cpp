@@ -100,7 +100,7 @@ bool CrossProductStorage::Delete(const char* key_name)
 
 bool CrossProductStorage::EnumerateValues(NameEnumerator& enumerator)
 {
-    char name[260];
+    char name[kMaxValueNameLength + 1];
     unsigned char data[2048];
     for (unsigned long index = 0;; ++index)
     {

@@ -36,6 +36,9 @@ public:
     bool SetBinary(const char* key_name, const void* value, unsigned long value_size);
     bool Delete(const char* key_name);
 
+    // The longest value name the walk can hand over.
+    static constexpr unsigned long kMaxValueNameLength = 259;
+
     // Hands every named value (name and data size) to `enumerator` in registry order.
     // The walk ends at the first value whose name exceeds 259 characters or whose
     // data exceeds 2048 bytes. False only when the key is not open.
