@@ -10,6 +10,8 @@
 #include "TemplateSpecs.h"
 #include "TemplateReader.h"
 
+#include "../common/HolderWindow.h"
+
 namespace {
 
 std::string Lower(std::string s)
@@ -22,21 +24,6 @@ std::string Lower(std::string s)
 INT_PTR CALLBACK PlainDialogProc(HWND, UINT msg, WPARAM, LPARAM)
 {
     return msg == WM_INITDIALOG;
-}
-
-// A plain top-level window to hold the child templates (pages, preview).
-HWND CreateHolder()
-{
-    static ATOM atom = [] {
-        WNDCLASSA wc = {};
-        wc.lpfnWndProc = DefWindowProcA;
-        wc.hInstance = GetModuleHandleA(nullptr);
-        wc.lpszClassName = "TemplateTestHolder";
-        return RegisterClassA(&wc);
-    }();
-    EXPECT_NE(atom, 0);
-    return CreateWindowExA(0, "TemplateTestHolder", "", WS_POPUP | WS_CLIPCHILDREN, 0, 0, 800, 700,
-                           nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
 }
 
 // Maps a template rectangle given as x, y, cx, cy: MapDialogRect converts each of the four
@@ -94,7 +81,7 @@ TEST_P(TemplateTest, CreatedDialogPlacesEveryControl)
 {
     const DialogSpec& spec = *GetParam();
     const bool child = (spec.style & WS_CHILD) != 0;
-    HWND holder = child ? CreateHolder() : nullptr;
+    HWND holder = child ? CreateHolderWindow() : nullptr;
     HWND dialog = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(spec.id), holder,
                                      PlainDialogProc, 0);
     ASSERT_NE(dialog, nullptr) << GetLastError();
