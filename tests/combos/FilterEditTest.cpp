@@ -2,6 +2,9 @@
 // the length limit and the lock that keeps the filter off its own output.
 #include "ControlHost.h"
 #include "FilterEdit.h"
+#include "NumericEdit.h"
+
+#include "../wtl/GdiCount.h"
 
 #include <gtest/gtest.h>
 
@@ -15,12 +18,14 @@ using NFilterEditStuff::SPassNothing;
 
 // The filter over a plain edit, with a later entry that counts what reaches it.
 template <class TPolicy>
-class FilterEdit : public CWindowImpl<FilterEdit<TPolicy>, CEdit>,
-                   public CFilterEditImpl<FilterEdit<TPolicy>, TPolicy, 32> {
-    using Filter = CFilterEditImpl<FilterEdit<TPolicy>, TPolicy, 32>;
+class CountingFilterEdit : public CWindowImpl<CountingFilterEdit<TPolicy>, CEdit>,
+                           public CFilterEditImpl<CountingFilterEdit<TPolicy>, TPolicy, 32> {
+    using Filter = CFilterEditImpl<CountingFilterEdit<TPolicy>, TPolicy, 32>;
 
 public:
-    BEGIN_MSG_MAP_EX(FilterEdit)
+    explicit CountingFilterEdit(UINT) {}
+
+    BEGIN_MSG_MAP_EX(CountingFilterEdit)
         CHAIN_MSG_MAP(Filter)
         if (uMsg == OCM_COMMAND || uMsg == OCM_NOTIFY || uMsg == WM_COMMAND || uMsg == WM_NOTIFY)
             ++laterEntries;
@@ -29,8 +34,9 @@ public:
     int laterEntries = 0;
 };
 
-using DigitEdit = FilterEdit<SPassDigit<SPassNothing>>;
-using AlphaNumEdit = FilterEdit<SPassAlphaNum<SPassNothing>>;
+// The background-level field and the authentication dialog's fields.
+using DigitEdit = CNumericEditImpl<SPassDigit<SPassNothing>, 32>;
+using AlphaNumEdit = CNumericEditImpl<SPassAlphaNum<SPassNothing>, 32>;
 
 template <class TEdit>
 class FilterEditTest : public ::testing::Test {
@@ -43,7 +49,6 @@ protected:
         CWindow raw;
         ASSERT_TRUE(raw.Create("EDIT", m_host, &place, "", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 0, 1140));
         ASSERT_TRUE(m_edit.SubclassWindow(raw));
-        m_edit.SendMessage(EM_LIMITTEXT, 32);
         m_edit.SetFocus();
     }
     void TearDown() override { m_host.DestroyWindow(); }
@@ -65,11 +70,12 @@ protected:
     void ReflectChange() { m_edit.SendMessage(OCM_COMMAND, MAKEWPARAM(1140, EN_CHANGE), reinterpret_cast<LPARAM>(m_edit.m_hWnd)); }
 
     combotest::ReflectingHost m_host;
-    TEdit m_edit;
+    TEdit m_edit{273};
 };
 
 using DigitEditTest = FilterEditTest<DigitEdit>;
 using AlphaNumEditTest = FilterEditTest<AlphaNumEdit>;
+using LockedEditTest = FilterEditTest<CountingFilterEdit<SPassDigit<SPassNothing>>>;
 
 TEST_F(DigitEditTest, TypedLetterIsDroppedAndTheCaretStaysAtTheEnd)
 {
@@ -141,7 +147,7 @@ TEST_F(DigitEditTest, RefusedCharactersMoveOnlySelectionEndsBehindThem)
     }
 }
 
-TEST_F(DigitEditTest, WhileLockedChangesAndNotificationsDoNothing)
+TEST_F(LockedEditTest, WhileLockedChangesAndNotificationsDoNothing)
 {
     m_edit.laterEntries = 0; // the focus notification of the set-up
     m_edit.Lock();
@@ -159,6 +165,31 @@ TEST_F(DigitEditTest, WhileLockedChangesAndNotificationsDoNothing)
     ReflectChange();
     EXPECT_EQ(Text(), "1");
     EXPECT_GE(m_edit.laterEntries, 2) << "the change that ran the filter goes on to later entries";
+}
+
+TEST_F(DigitEditTest, IsASkinnedEditWithItsLimit)
+{
+    EXPECT_EQ(m_edit.GetLimitText(), 32u);
+    EXPECT_TRUE(m_edit.GetStyle() & WS_BORDER) << "the skinned edit's frame";
+    HDC dc = ::GetDC(m_edit);
+    LRESULT brush = m_edit.SendMessage(OCM_CTLCOLOREDIT, reinterpret_cast<WPARAM>(dc),
+                                       reinterpret_cast<LPARAM>(m_edit.m_hWnd));
+    EXPECT_NE(brush, 0) << "the skinned edit's colours follow the filter's entries";
+    EXPECT_EQ(::GetTextColor(dc), static_cast<COLORREF>(0x885000));
+    ::ReleaseDC(m_edit, dc);
+}
+
+TEST_F(DigitEditTest, RepaintsLeaveNoGdiObjectBehind)
+{
+    m_edit.SetWindowText("4711");
+    for (BOOL enabled : {TRUE, FALSE}) {
+        m_edit.EnableWindow(enabled);
+        m_edit.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+        const int before = wtltest::CountGdiObjects();
+        for (int i = 0; i < 1000; ++i)
+            m_edit.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+        EXPECT_EQ(wtltest::CountGdiObjects(), before) << (enabled ? "enabled" : "disabled");
+    }
 }
 
 TEST_F(AlphaNumEditTest, KeepsAsciiLettersAndDigitsOnly)

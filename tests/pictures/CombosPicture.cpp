@@ -3,6 +3,7 @@
 // mirrored. Saved as build/pictures/combos-*.png.
 #include "GradientBkgnd.h"
 #include "GroupBox.h"
+#include "NumericEdit.h"
 #include "PictureSheet.h"
 #include "StdIcon.h"
 
@@ -111,6 +112,37 @@ TEST(Pictures, GroupBoxesAndBackgrounds)
         box.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
         sheet.Add(box, "message box 258/0 with the error and question icons");
         box.DestroyWindow();
+    }
+    sheet.NewRow();
+    {
+        // The filtered edits on a page frame: typed into, read-only, disabled.
+        using DigitEdit = CNumericEditImpl<NFilterEditStuff::SPassDigit<NFilterEditStuff::SPassNothing>, 32>;
+        using AlphaNumEdit = CNumericEditImpl<NFilterEditStuff::SPassAlphaNum<NFilterEditStuff::SPassNothing>, 32>;
+        Surface page(271, 3);
+        ASSERT_NE(page.Open(20, 20, 330, 100, false), nullptr);
+        boxes.push_back(std::make_unique<CGroupBox>(275, 6));
+        boxes.back()->SubclassWindow(page.Child("STATIC", "", 0, {8, 8, 322, 92}, 1500));
+        DigitEdit level(273), readOnly(273), disabled(273);
+        AlphaNumEdit user(273);
+        const struct {
+            CCustomEdit* edit;
+            const char* typed;
+            RECT place;
+        } fields[] = {{&level, "12a3b4", {18, 18, 108, 38}}, {&readOnly, "255", {118, 18, 208, 38}},
+                      {&disabled, "64", {218, 18, 308, 38}}, {&user, "Scan-User_7", {18, 52, 208, 72}}};
+        for (const auto& field : fields) {
+            HWND raw = page.Child("EDIT", "", ES_AUTOHSCROLL, field.place, 1501);
+            ASSERT_TRUE(field.edit == &user ? user.SubclassWindow(raw) : static_cast<DigitEdit*>(field.edit)->SubclassWindow(raw));
+            field.edit->SetFont(static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT)));
+            for (const char* key = field.typed; *key; ++key)
+                field.edit->SendMessage(WM_CHAR, static_cast<unsigned char>(*key), 1);
+        }
+        readOnly.SetReadOnly(TRUE);
+        disabled.EnableWindow(FALSE);
+        page.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        sheet.Add(page, "filtered edits: typed 12a3b4, read-only, disabled; Scan-User_7 typed into letters and digits");
+        page.DestroyWindow();
+        boxes.clear();
     }
     ASSERT_TRUE(sheet.Save("combos-groups"));
 }
