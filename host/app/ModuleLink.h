@@ -10,12 +10,13 @@
 #include <vector>
 
 #include "DSCallback.h"
+#include "UIExports.h"
 
 struct ModuleExports
 {
-    HWND (*ShowUI)(HWND parent, DSCallback* callback, bool scanMode, UiState* state) = nullptr;
-    BOOL (*CloseUI)(UiState* state) = nullptr;
-    BOOL (*FinishScan)() = nullptr;
+    ShowUIProc ShowUI = nullptr;
+    CloseUIProc CloseUI = nullptr;
+    FinishScanProc FinishScan = nullptr;
     HWND (*CreateProgress)(HWND parent, int min1, int max1, int min2, int max2, void (*onCancel)(),
                            void (*onStart)()) = nullptr;
     int (*SetProgress)(int bar, int position) = nullptr;
