@@ -195,6 +195,9 @@ LRESULT CMainFrame::OnInitDialog(UINT, WPARAM, LPARAM, BOOL&)
     }
 
     buildHelpAddress();
+    // The stored translucency holds from the moment the dialog opens, not only after a change.
+    if (const CParametersMngr* model = CParametersMngr::instance())
+        applyTransparency(model->params().transparencyType, model->params().opacity);
     m_initializing = false;
     return TRUE;
 }

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "../common/BmpFile.h"
+#include "../common/PngFile.h"
 #include "../common/UiInput.h"
 #include "../wtl/GdiCount.h"
 #include "DialogIds.h"
@@ -19,6 +21,86 @@
 
 namespace
 {
+// The build tree's bin folder (where the test runs) and the folders beside it.
+std::string BuildFolder()
+{
+    char path[MAX_PATH] = {};
+    ::GetModuleFileNameA(nullptr, path, MAX_PATH);
+    std::string folder(path);
+    folder.resize(folder.find_last_of('\\')); // bin
+    folder.resize(folder.find_last_of('\\'));
+    return folder;
+}
+std::string ShippingFolder() { return BuildFolder() + "\\dist"; }
+
+// The window as it is on the screen (frame included), 24-bit, top row first.
+struct Capture
+{
+    int width = 0, height = 0;
+    std::vector<COLORREF> pixels;
+    COLORREF at(int x, int y) const { return pixels[size_t(y) * width + x]; }
+};
+
+Capture CaptureWindow(HWND window)
+{
+    Capture capture;
+    ::RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    RECT rect;
+    ::GetWindowRect(window, &rect);
+    capture.width = rect.right - rect.left;
+    capture.height = rect.bottom - rect.top;
+    HDC source = ::GetWindowDC(window);
+    HDC memory = ::CreateCompatibleDC(source);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = capture.width;
+    info.bmiHeader.biHeight = -capture.height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HBITMAP bitmap = ::CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = ::SelectObject(memory, bitmap);
+    ::BitBlt(memory, 0, 0, capture.width, capture.height, source, 0, 0, SRCCOPY);
+    const auto* quads = static_cast<const uint8_t*>(bits);
+    capture.pixels.resize(size_t(capture.width) * capture.height);
+    for (size_t i = 0; i < capture.pixels.size(); ++i)
+        capture.pixels[i] = RGB(quads[i * 4 + 2], quads[i * 4 + 1], quads[i * 4]);
+    ::SelectObject(memory, old);
+    ::DeleteObject(bitmap);
+    ::DeleteDC(memory);
+    ::ReleaseDC(window, source);
+    return capture;
+}
+
+void SavePicture(const Capture& capture, const char* name)
+{
+    const std::string folder = BuildFolder() + "\\pictures";
+    ::CreateDirectoryA(folder.c_str(), nullptr);
+    pngfile::WritePng(folder + "\\" + name, capture.width, capture.height, [&](int x, int y, uint8_t rgb[3]) {
+        const COLORREF c = capture.at(x, y);
+        rgb[0] = GetRValue(c);
+        rgb[1] = GetGValue(c);
+        rgb[2] = GetBValue(c);
+    });
+}
+
+// The preview panel: the child dialog inside the main window's control 1087.
+HWND PreviewOf(HWND window)
+{
+    return ::FindWindowExA(::GetDlgItem(window, IDC_PREVIEW_HOST), nullptr, "#32770", nullptr);
+}
+
+// How many different colours a grid of points over the panel's picture area shows.
+size_t ColoursIn(const Capture& capture, const RECT& area)
+{
+    std::vector<COLORREF> seen;
+    for (int y = area.top; y < area.bottom; y += 7)
+        for (int x = area.left; x < area.right; x += 7)
+            if (std::find(seen.begin(), seen.end(), capture.at(x, y)) == seen.end())
+                seen.push_back(capture.at(x, y));
+    return seen.size();
+}
+
 // A host that answers like the simulated scanner except where a test makes it lie.
 class CHostileHost final : public DSCallback
 {
@@ -99,7 +181,9 @@ class EndToEnd : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        s_dll = ::LoadLibraryA("LUMBRA2.DLL");
+        // From the shipping folder, as a data source installs it: the language data and the
+        // module's pictures lie beside it there.
+        s_dll = ::LoadLibraryA((ShippingFolder() + "\\LUMBRA2.DLL").c_str());
         ASSERT_NE(s_dll, nullptr) << ::GetLastError();
         s_showUI = reinterpret_cast<ShowUIProc>(reinterpret_cast<void*>(::GetProcAddress(s_dll, "ShowUI")));
         s_closeUI = reinterpret_cast<CloseUIProc>(reinterpret_cast<void*>(::GetProcAddress(s_dll, "CloseUI")));
@@ -482,6 +566,49 @@ TEST_F(EndToEnd, AreaLimitsOfNoSizeMakeASourceThatCannotBePrescanned)
         EXPECT_TRUE(::IsWindow(window));
         s_closeUI(nullptr);
     }
+}
+
+TEST_F(EndToEnd, ThePreviewShowsTheModulesPictureThenThePrescan)
+{
+    const std::string page = BuildFolder() + "\\pictures-red-page.bmp";
+    // A page with a dark blue square in the middle of white paper.
+    ASSERT_TRUE(WriteBmp24(page, 120, 160, [](int x, int y, uint8_t rgb[3]) {
+        const bool square = x >= 40 && x < 80 && y >= 50 && y < 110;
+        rgb[0] = square ? 20 : 255;
+        rgb[1] = square ? 40 : 255;
+        rgb[2] = square ? 160 : 255;
+    }));
+    ASSERT_TRUE(m_scanner.LoadPrescanImage(page.c_str()));
+    m_scanner.current.docSource = dsFlatbed;
+    HWND window = Show(&m_scanner);
+    ASSERT_NE(window, nullptr);
+    HWND preview = PreviewOf(window);
+    ASSERT_NE(preview, nullptr);
+    RECT panel;
+    ::GetWindowRect(preview, &panel);
+    RECT frame;
+    ::GetWindowRect(window, &frame);
+    // The picture area: right of and below the 20-pixel ruler bands.
+    const RECT area{panel.left - frame.left + 22, panel.top - frame.top + 22, panel.right - frame.left - 2,
+                    panel.bottom - frame.top - 2};
+
+    const Capture before = CaptureWindow(window);
+    SavePicture(before, "mainframe-before-prescan.png");
+    EXPECT_GT(ColoursIn(before, area), 8u) << "the module's own picture, not an empty panel";
+    // The ruler band along the top of the panel.
+    EXPECT_EQ(before.at((area.left + area.right) / 2, area.top - 12), COLORREF(0xDBD6D5));
+
+    Click(window, IDC_PRESCAN);
+    PumpUntilQuiet();
+    const Capture after = CaptureWindow(window);
+    SavePicture(after, "mainframe-after-prescan.png");
+    // The flatbed's 10200 x 16800 fill the panel's height; the page's middle is the square's.
+    const int cx = area.left + (area.bottom - area.top) * 10200 / 16800 / 2;
+    const COLORREF middle = after.at(cx, (area.top + area.bottom) / 2);
+    EXPECT_LT(GetRValue(middle), 80);
+    EXPECT_GT(GetBValue(middle), 120);
+    EXPECT_EQ(after.at(cx, area.top + 3), RGB(255, 255, 255));
+    ::DeleteFileA(page.c_str());
 }
 
 SIZE_T PrivateBytes()
