@@ -60,7 +60,7 @@ void GrowWindow(HWND window, int dx, int dy, BOOL repaint)
 }
 } // namespace
 
-CMainFrame::CMainFrame() = default;
+CMainFrame::CMainFrame() : Form(nullptr), Background(258, 1) {}
 
 CMainFrame::~CMainFrame()
 {
@@ -105,8 +105,6 @@ void CMainFrame::OnFinalMessage(HWND)
     delete this;
 }
 
-HWND CMainFrame::Create(HWND parent) { return CDialogImpl<CMainFrame>::Create(parent); }
-
 BOOL CMainFrame::PreTranslateMessage(MSG* msg) { return ::IsDialogMessageA(m_hWnd, msg); }
 
 void CMainFrame::requestCloseLater()
@@ -124,11 +122,11 @@ LRESULT CMainFrame::OnCloseRequestMessage(UINT, WPARAM, LPARAM, BOOL&)
     return 0;
 }
 
-LRESULT CMainFrame::OnInitDialog(UINT, WPARAM, LPARAM, BOOL&)
+LRESULT CMainFrame::OnInitDialog(UINT message, WPARAM wParam, LPARAM lParam, BOOL& handled)
 {
     ModifyStyleEx(0, WS_EX_APPWINDOW);
     m_initializing = true;
-    CenterWindow();
+    Form::OnInitDialog(message, wParam, lParam, handled);
 
     if (CParametersMngr* model = CParametersMngr::instance())
         for (uint32_t id : kMainFrameIds)
@@ -757,4 +755,10 @@ void CMainFrame::updateParameter(uint32_t id)
     UILog()->Print("CMainFrame::updateParameter: update parameter type %i", int(id));
 }
 
-const char* CMainFrame::findTopic(HWND) { return nullptr; }
+const char* CMainFrame::findTopic(HWND control)
+{
+    // The preview and whatever lies on it share the panel's own topic.
+    if (m_preview.m_hWnd != nullptr && (control == m_preview.m_hWnd || ::GetParent(control) == m_preview.m_hWnd))
+        return m_preview.FindTopic(m_preview.m_hWnd);
+    return FindTopic(control);
+}

@@ -6,6 +6,8 @@
 
 #include "DSCallback.h"
 #include "DialogIds.h"
+#include "Form.h"
+#include "GradientBkgnd.h"
 #include "ParametersMngr.h"
 #include "Preview.h"
 #include "PrescanTransfer.h"
@@ -17,16 +19,16 @@
 // Scan/OK buttons, and the settings pages on the right, hidden until the user expands the
 // window. One instance per process; the object deletes itself after its window's last
 // message, and the scan-data, paper and favorites managers live as long as its dialog.
-class CMainFrame : public CDialogImpl<CMainFrame>,
+class CMainFrame : public CForm<IDD_MAIN_FRAME>,
+                   public CWinDataExchange<CMainFrame>,
+                   public CGradientBkgndT<CMainFrame>,
                    public CMessageFilter,
                    public CIdleHandler,
                    public IParamSubscriber
 {
 public:
-    enum
-    {
-        IDD = IDD_MAIN_FRAME
-    };
+    using Form = CForm<IDD_MAIN_FRAME>;
+    using Background = CGradientBkgndT<CMainFrame>;
 
     // Control ids of template 221.
     enum ControlId
@@ -66,8 +68,8 @@ public:
     // deletes the object at once.
     virtual void Close();
 
-    // The modeless dialog owned by the host's window.
-    HWND Create(HWND parent);
+    // Its texts come from the section of this name followed by " Dialog".
+    const char* GetFormName() override { return "Ravur2 for Tessaro"; }
 
     // ShowUI's steps after creation: the window state, then showing, then the prescan on
     // start. getUiState is CloseUI's.
@@ -129,6 +131,8 @@ public:
         COMMAND_ID_HANDLER(kAutoCrop, OnAutoCrop)
         COMMAND_ID_HANDLER(kExpand, OnShowAdvanced)
         COMMAND_ID_HANDLER(kCollapse, OnShowAdvanced)
+        CHAIN_MSG_MAP(Form)
+        CHAIN_MSG_MAP(Background)
         REFLECT_NOTIFICATIONS()
     END_MSG_MAP()
 
@@ -138,7 +142,7 @@ protected:
     void OnFinalMessage(HWND hWnd) override;
 
 private:
-    LRESULT OnInitDialog(UINT, WPARAM, LPARAM, BOOL&);
+    LRESULT OnInitDialog(UINT message, WPARAM wParam, LPARAM lParam, BOOL& handled);
     LRESULT OnHelp(UINT, WPARAM, LPARAM, BOOL&);
     LRESULT OnClose(UINT, WPARAM, LPARAM, BOOL&);
     LRESULT OnAbout(UINT, WPARAM, LPARAM, BOOL&);

@@ -67,7 +67,7 @@ bool IsImageId(uint32_t id)
 }
 } // namespace
 
-CPreview::CPreview() = default;
+CPreview::CPreview() : Form(nullptr) {}
 
 CPreview::~CPreview() { leaveModel(); }
 
@@ -88,8 +88,9 @@ SIZE CPreview::modelNativeSize() const
     return model != nullptr ? model->area().getMaxSize(true) : SIZE{0, 0};
 }
 
-LRESULT CPreview::OnInitDialog(UINT, WPARAM, LPARAM, BOOL&)
+LRESULT CPreview::OnInitDialog(UINT message, WPARAM wParam, LPARAM lParam, BOOL& handled)
 {
+    Form::OnInitDialog(message, wParam, lParam, handled);
     if (CParametersMngr* model = CParametersMngr::instance())
         for (uint32_t id : kPreviewIds)
             model->subscribeOnParamUpdating(id, this, 2);

@@ -6,6 +6,7 @@
 
 #include "BitmapHandler.h"
 #include "DialogIds.h"
+#include "Form.h"
 #include "ParametersMngr.h"
 #include "wtl.h"
 
@@ -13,13 +14,10 @@
 // prescan (or, before one, the module's own picture) fitted into its square area, right of
 // and below a 20-pixel ruler band. It follows the settings model: a change that alters the
 // picture rebuilds the display bitmap.
-class CPreview : public CDialogImpl<CPreview>, public IParamSubscriber
+class CPreview : public CForm<IDD_PREVIEW>, public IParamSubscriber
 {
 public:
-    enum
-    {
-        IDD = IDD_PREVIEW
-    };
+    using Form = CForm<IDD_PREVIEW>;
 
     static constexpr int kBand = 20;                  // ruler band along the top and left edges
     static constexpr COLORREF kAround = 0xECE7E6;     // area around the picture
@@ -63,11 +61,12 @@ public:
         MESSAGE_HANDLER(WM_PAINT, OnPaint)
         MESSAGE_HANDLER(WM_ERASEBKGND, OnEraseBkgnd)
         MESSAGE_HANDLER(WM_RBUTTONUP, OnRButtonUp)
+        CHAIN_MSG_MAP(Form)
         REFLECT_NOTIFICATIONS()
     END_MSG_MAP()
 
 protected:
-    LRESULT OnInitDialog(UINT, WPARAM, LPARAM, BOOL&);
+    LRESULT OnInitDialog(UINT message, WPARAM wParam, LPARAM lParam, BOOL& handled);
     LRESULT OnPaint(UINT, WPARAM, LPARAM, BOOL&);
     LRESULT OnEraseBkgnd(UINT, WPARAM wParam, LPARAM, BOOL&);
     LRESULT OnRButtonUp(UINT, WPARAM, LPARAM, BOOL&) { return 0; }
@@ -115,6 +114,7 @@ public:
     // The rest of the picture white, the remaining band redrawn.
     void finishImage();
     void drawRulers(HDC dc, int scrollX, int scrollY) override;
+    const char* GetFormName() override { return "Preview Panel"; }
 
     bool loading() const { return m_loading; }
     uint32_t band() const { return m_band; }
