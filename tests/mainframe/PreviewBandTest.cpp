@@ -295,3 +295,127 @@ TEST_F(MainFrameInProcess, HelpGoesToTheTopicsPageWithTheOfferedFeatures)
     HtmlHelpAPointer() = saved;
 }
 } // namespace
+
+namespace
+{
+LRESULT Command(CMainFrame* frame, int id)
+{
+    return ::SendMessageA(*frame, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                          reinterpret_cast<LPARAM>(::GetDlgItem(*frame, id)));
+}
+
+TEST_F(MainFrameInProcess, RotateTurnsAQuarterCounterClockwiseAndFourTurnsComeBack)
+{
+    m_scanner.current.rotate = 0;
+    m_scanner.current.verticalFlip = 0;
+    m_scanner.current.horizontalFlip = 0;
+    CMainFrame* frame = Open();
+    ASSERT_NE(frame, nullptr);
+    const uint32_t expected[] = {3, 2, 1, 0};
+    for (uint32_t rotate : expected)
+    {
+        Command(frame, CMainFrame::kRotate);
+        EXPECT_EQ(CParametersMngr::instance()->params().rotate, rotate);
+    }
+}
+
+TEST_F(MainFrameInProcess, ResetBringsBackTheHostsDefaultsAtScaleOne)
+{
+    CMainFrame* frame = Open();
+    ASSERT_NE(frame, nullptr);
+    CPreviewEx& preview = frame->preview();
+    Command(frame, CMainFrame::kZoomIn);
+    EXPECT_DOUBLE_EQ(preview.scale(), 1.5);
+    Command(frame, CMainFrame::kRotate);
+    ASSERT_NE(CParametersMngr::instance()->params().rotate, m_scanner.defaults.rotate);
+    Command(frame, CMainFrame::kReset);
+    EXPECT_DOUBLE_EQ(preview.scale(), 1.0);
+    EXPECT_EQ(CParametersMngr::instance()->params().rotate, m_scanner.defaults.rotate);
+    EXPECT_EQ(CParametersMngr::instance()->params().resolution, m_scanner.defaults.resolution);
+}
+
+TEST_F(MainFrameInProcess, ZoomStaysOnTheGridBetweenTheFitAndTwiceThePrescan)
+{
+    CMainFrame* frame = Open();
+    ASSERT_NE(frame, nullptr);
+    CPreviewEx& preview = frame->preview();
+    const SIZE fit = preview.imageSize();
+    ASSERT_GT(fit.cx, 0);
+    Command(frame, CMainFrame::kZoomOut);
+    EXPECT_DOUBLE_EQ(preview.scale(), 1.0) << "no smaller than the fit";
+    EXPECT_EQ(preview.imageSize().cx, fit.cx);
+    double last = 1.0;
+    for (int i = 0; i < 12; ++i)
+    {
+        Command(frame, CMainFrame::kZoomIn);
+        EXPECT_GE(preview.scale(), last);
+        last = preview.scale();
+    }
+    // Capped at twice the largest area's pixels at the prescan's 75 dpi.
+    const SIZE native = preview.nativeSize();
+    EXPECT_LE(preview.imageSize().cy, LONG(2.0 * native.cy / 1200 * 75) + 1);
+    EXPECT_GT(preview.imageSize().cy, fit.cy * 2);
+}
+
+TEST_F(MainFrameInProcess, TheWindowOpensCollapsedAndExpandsOnce)
+{
+    CMainFrame* frame = Open();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_FALSE(frame->expanded());
+    RECT client;
+    frame->GetClientRect(&client);
+    RECT collapse;
+    ::GetWindowRect(::GetDlgItem(*frame, CMainFrame::kCollapse), &collapse);
+    ::MapWindowPoints(nullptr, *frame, reinterpret_cast<POINT*>(&collapse), 2);
+    EXPECT_GE(collapse.left, client.right) << "the Collapse button lies outside the collapsed window";
+
+    RECT before;
+    frame->GetWindowRect(&before);
+    Command(frame, CMainFrame::kExpand);
+    EXPECT_TRUE(frame->expanded());
+    EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(*frame, CMainFrame::kExpand)));
+    RECT wide;
+    frame->GetWindowRect(&wide);
+    EXPECT_GT(wide.right - wide.left, before.right - before.left);
+    Command(frame, CMainFrame::kExpand); // only logged
+    RECT again;
+    frame->GetWindowRect(&again);
+    EXPECT_EQ(again.right - again.left, wide.right - wide.left);
+
+    Command(frame, CMainFrame::kCollapse);
+    EXPECT_FALSE(frame->expanded());
+    RECT narrow;
+    frame->GetWindowRect(&narrow);
+    EXPECT_EQ(narrow.right - narrow.left, before.right - before.left);
+    EXPECT_TRUE(::IsWindowVisible(::GetDlgItem(*frame, CMainFrame::kExpand)));
+}
+
+TEST_F(MainFrameInProcess, OnlyTheCornersResizeAndTheTopEdgeMoves)
+{
+    CMainFrame* frame = Open();
+    ASSERT_NE(frame, nullptr);
+    RECT rect;
+    frame->GetWindowRect(&rect);
+    const int midX = (rect.left + rect.right) / 2, midY = (rect.top + rect.bottom) / 2;
+    struct Case
+    {
+        const char* edge;
+        POINT point;
+        LRESULT expected;
+    };
+    const Case cases[] = {
+        {"left", {rect.left + 1, midY}, HTNOWHERE},
+        {"right", {rect.right - 2, midY}, HTNOWHERE},
+        {"bottom", {midX, rect.bottom - 2}, HTNOWHERE},
+        {"top", {midX, rect.top + 1}, HTCAPTION},
+        {"bottom right", {rect.right - 2, rect.bottom - 2}, HTBOTTOMRIGHT},
+        {"bottom left", {rect.left + 1, rect.bottom - 2}, HTBOTTOMLEFT},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.edge);
+        const LRESULT hit = ::SendMessageA(*frame, WM_NCHITTEST, 0, MAKELPARAM(c.point.x, c.point.y));
+        EXPECT_EQ(hit, c.expected);
+    }
+}
+} // namespace
