@@ -60,7 +60,7 @@ void GrowWindow(HWND window, int dx, int dy, BOOL repaint)
 }
 } // namespace
 
-CMainFrame::CMainFrame() : Form(nullptr), Background(258, 1) {}
+CMainFrame::CMainFrame() : Form(nullptr), Background(258, 1), m_infoGroup(277, 2) {}
 
 CMainFrame::~CMainFrame()
 {
@@ -177,7 +177,11 @@ LRESULT CMainFrame::OnInitDialog(UINT message, WPARAM wParam, LPARAM lParam, BOO
         m_colorOffered = CDSCallbackHandler::IsColorManagementOffered(&offered) && offered;
     }
 
+    // The skinned controls take over the template's.
+    DoDataExchange(FALSE);
+
     placePreview();
+    GetMoveEvent().Subscribe(&CMainFrame::OnChildMoved);
 
     CString deviceName;
     if (CDSCallbackHandler::hasInstance() && CDSCallbackHandler::GetDeviceName(&deviceName) &&
@@ -193,6 +197,8 @@ LRESULT CMainFrame::OnInitDialog(UINT message, WPARAM wParam, LPARAM lParam, BOO
     }
 
     buildHelpAddress();
+    InitResizing();
+
     // The stored translucency holds from the moment the dialog opens, not only after a change.
     if (const CParametersMngr* model = CParametersMngr::instance())
         applyTransparency(model->params().transparencyType, model->params().opacity);
@@ -353,6 +359,70 @@ LRESULT CMainFrame::OnNcHitTest(UINT, WPARAM wParam, LPARAM lParam, BOOL&)
     return result;
 }
 
+const ResizeMapEntry* CMainFrame::GetResizeMap()
+{
+    static const ResizeMapEntry kMap[] = {
+        {IDC_HEADER_SCAN_SETTINGS, MOVE_X},
+        {IDC_HEADER_COLOR, MOVE_X},
+        {IDC_HEADER_ADJUSTMENT, MOVE_X},
+        {IDC_HEADER_HISTOGRAM, MOVE_X},
+        {IDC_HEADER_FILTERS, MOVE_X},
+        {IDC_HEADER_PREFERENCES, MOVE_X},
+        {IDC_COLLAPSE, MOVE_X | MOVE_Y | CENTER_Y},
+        {IDC_FOOTER_COLOR, MOVE_X | MOVE_Y},
+        {IDC_FOOTER_ADJUSTMENT, MOVE_X | MOVE_Y},
+        {IDC_FOOTER_HISTOGRAM, MOVE_X | MOVE_Y},
+        {IDC_FOOTER_FILTERS, MOVE_X | MOVE_Y},
+        {IDC_FOOTER_PREFERENCES, MOVE_X | MOVE_Y},
+        {IDC_PAGE_AREA, RESIZE_X | MOVE_Y | NOTIFY_MOVE},
+        {IDC_INFO_GROUP, RESIZE_X | MOVE_Y},
+        {IDC_INFO_IMAGE_TYPE, RESIZE_X | MOVE_Y},
+        {IDC_INFO_SIZE, RESIZE_X | MOVE_Y},
+        {IDC_INFO_RESOLUTION, RESIZE_X | MOVE_Y},
+        {IDC_INFO_DOC_SIZE, RESIZE_X | MOVE_Y},
+        {IDC_INFO_DOC_SOURCE, RESIZE_X | MOVE_Y},
+        {IDC_RESET, MOVE_Y},
+        {IDC_PRESCAN, MOVE_X | MOVE_Y},
+        {IDC_SCAN, MOVE_X | MOVE_Y},
+        {IDC_OK, MOVE_X | MOVE_Y},
+        {IDC_EXPAND, MOVE_X | MOVE_Y | CENTER_Y},
+        {IDC_PREVIEW_HOST, RESIZE_X | RESIZE_Y | NOTIFY_MOVE},
+        {IDC_FAVORITES, RESIZE_X | MOVE_Y},
+        {IDC_FAVORITE_DELETE, MOVE_X | MOVE_Y},
+        {IDC_FAVORITE_RENAME, MOVE_X | MOVE_Y},
+        {IDC_FAVORITE_SAVE, MOVE_X | MOVE_Y},
+        {IDC_FAVORITE_SET_DEFAULT, MOVE_X | MOVE_Y},
+        {-1, 0},
+    };
+    return kMap;
+}
+
+LRESULT CMainFrame::OnSize(UINT, WPARAM wParam, LPARAM, BOOL& handled)
+{
+    if (wParam != SIZE_MINIMIZED)
+    {
+        Relayout();
+        ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+    }
+    // The frame's region and the layout's own pass follow in the chain.
+    handled = FALSE;
+    return 0;
+}
+
+LRESULT CMainFrame::OnChildMoved(CMainFrame* frame, HWND child)
+{
+    if (frame == nullptr || child == nullptr)
+        return 0;
+    if (::GetDlgCtrlID(child) == IDC_PREVIEW_HOST && frame->m_preview.m_hWnd != nullptr)
+    {
+        RECT rect;
+        ::GetClientRect(child, &rect);
+        frame->m_preview.MoveWindow(0, 0, rect.right, rect.bottom, TRUE);
+        frame->m_preview.setNativeSize();
+    }
+    return 0;
+}
+
 void CMainFrame::setScanMode(bool scanMode)
 {
     if (HWND scan = GetDlgItem(kScan))
@@ -435,6 +505,9 @@ LRESULT CMainFrame::OnShowAdvanced(WORD, WORD id, HWND, BOOL&)
         m_initializing = true;
         if (expandButton != nullptr)
             ::ShowWindow(expandButton, SW_HIDE);
+        SIZE reference = GetReferenceWindowSize();
+        reference.cx += LONG(m_advancedWidth);
+        SetReferenceWindowSize(reference);
         GrowWindow(m_hWnd, int(m_advancedWidth), 0, TRUE);
         m_initializing = false;
         m_expanded = true;
@@ -446,6 +519,9 @@ LRESULT CMainFrame::OnShowAdvanced(WORD, WORD id, HWND, BOOL&)
         return 0;
     }
     m_initializing = true;
+    SIZE reference = GetReferenceWindowSize();
+    reference.cx -= LONG(m_advancedWidth);
+    SetReferenceWindowSize(reference);
     GrowWindow(m_hWnd, -int(m_advancedWidth), 0, TRUE);
     if (expandButton != nullptr)
         ::ShowWindow(expandButton, SW_SHOW);

@@ -8,6 +8,8 @@
 #include "DialogIds.h"
 #include "Form.h"
 #include "GradientBkgnd.h"
+#include "GroupBox.h"
+#include "ResizedWindow.h"
 #include "ParametersMngr.h"
 #include "Preview.h"
 #include "PrescanTransfer.h"
@@ -21,6 +23,7 @@
 // message, and the scan-data, paper and favorites managers live as long as its dialog.
 class CMainFrame : public CForm<IDD_MAIN_FRAME>,
                    public CWinDataExchange<CMainFrame>,
+                   public CResizedWindowImpl<CMainFrame>,
                    public CGradientBkgndT<CMainFrame>,
                    public CMessageFilter,
                    public CIdleHandler,
@@ -29,6 +32,7 @@ class CMainFrame : public CForm<IDD_MAIN_FRAME>,
 public:
     using Form = CForm<IDD_MAIN_FRAME>;
     using Background = CGradientBkgndT<CMainFrame>;
+    using Resizing = CResizedWindowImpl<CMainFrame>;
 
     // Control ids of template 221.
     enum ControlId
@@ -103,10 +107,17 @@ public:
     // The help address of a topic (the help file, "::", the topic, "#" and the numbers of
     // what the host offers).
     CString helpAddress(const char* topic) const;
+    // While set, a size change teaches the layout the children's places instead of moving them.
     bool IsInitializing() const { return m_initializing; }
+    // The layout of template 221's children as the window grows; ends with {-1, 0}.
+    static const ResizeMapEntry* GetResizeMap();
     // HTML Help shows the topic's page; false (and nothing shown) for an empty topic or one
     // that begins with a blank.
     bool showHelp(const char* topic);
+
+    BEGIN_DDX_MAP(CMainFrame)
+        DDX_CONTROL(kInfoGroup, m_infoGroup)
+    END_DDX_MAP()
 
     BEGIN_MSG_MAP_EX(CMainFrame)
         MESSAGE_HANDLER(WM_INITDIALOG, OnInitDialog)
@@ -117,6 +128,7 @@ public:
         MESSAGE_HANDLER(WM_GET_DATA, OnGetData)
         MESSAGE_HANDLER(WM_START_GET_DATA, OnStartGetData)
         MESSAGE_HANDLER(WM_NCHITTEST, OnNcHitTest)
+        MESSAGE_HANDLER(WM_SIZE, OnSize)
         MESSAGE_HANDLER(WM_MAINFRAME_SCAN, OnScanMessage)
         MESSAGE_HANDLER(WM_MAINFRAME_PRESCAN, OnPrescanMessage)
         MESSAGE_HANDLER(kCloseRequestMessage, OnCloseRequestMessage)
@@ -133,6 +145,7 @@ public:
         COMMAND_ID_HANDLER(kCollapse, OnShowAdvanced)
         CHAIN_MSG_MAP(Form)
         CHAIN_MSG_MAP(Background)
+        CHAIN_MSG_MAP(Resizing)
         REFLECT_NOTIFICATIONS()
     END_MSG_MAP()
 
@@ -150,6 +163,9 @@ private:
     LRESULT OnGetData(UINT, WPARAM, LPARAM, BOOL&);
     LRESULT OnStartGetData(UINT, WPARAM, LPARAM, BOOL&);
     LRESULT OnNcHitTest(UINT, WPARAM, LPARAM, BOOL&);
+    LRESULT OnSize(UINT, WPARAM wParam, LPARAM, BOOL& handled);
+    // The layout's event for the preview's host control and the page area.
+    static LRESULT OnChildMoved(CMainFrame* frame, HWND child);
     LRESULT OnScanMessage(UINT, WPARAM, LPARAM, BOOL&);
     LRESULT OnPrescanMessage(UINT, WPARAM, LPARAM, BOOL&);
     LRESULT OnCloseRequestMessage(UINT, WPARAM, LPARAM, BOOL&);
@@ -178,6 +194,7 @@ private:
     void endPrescan(bool good);
 
     CPreviewEx m_preview;
+    CGroupBox m_infoGroup;
     CPrescanTransfer m_prescan;
     uint8_t* m_prescanBuffer = nullptr; // kBufferSize bytes, from the first prescan on
     uint32_t m_advancedWidth = 0;

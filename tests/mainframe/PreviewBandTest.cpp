@@ -419,3 +419,51 @@ TEST_F(MainFrameInProcess, OnlyTheCornersResizeAndTheTopEdgeMoves)
     }
 }
 } // namespace
+
+namespace
+{
+RECT ChildIn(HWND parent, int id)
+{
+    RECT rect{};
+    ::GetWindowRect(::GetDlgItem(parent, id), &rect);
+    ::MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&rect), 2);
+    return rect;
+}
+
+TEST_F(MainFrameInProcess, GrowingTheWindowMovesTheButtonsAndGrowsThePreview)
+{
+    CMainFrame* frame = Open();
+    ASSERT_NE(frame, nullptr);
+    const RECT prescan = ChildIn(*frame, CMainFrame::kPrescan);
+    const RECT reset = ChildIn(*frame, CMainFrame::kReset);
+    const RECT host = ChildIn(*frame, CMainFrame::kPreviewHost);
+    const SIZE image = frame->preview().imageSize();
+    RECT window;
+    frame->GetWindowRect(&window);
+    const int grow = 60;
+    frame->SetWindowPos(nullptr, 0, 0, window.right - window.left + grow, window.bottom - window.top + grow,
+                        SWP_NOMOVE | SWP_NOZORDER);
+    uitest::PumpFor(20);
+
+    const RECT movedPrescan = ChildIn(*frame, CMainFrame::kPrescan);
+    EXPECT_EQ(movedPrescan.left, prescan.left + grow);
+    EXPECT_EQ(movedPrescan.top, prescan.top + grow);
+    const RECT movedReset = ChildIn(*frame, CMainFrame::kReset);
+    EXPECT_EQ(movedReset.left, reset.left) << "Reset only moves down";
+    EXPECT_EQ(movedReset.top, reset.top + grow);
+    const RECT grownHost = ChildIn(*frame, CMainFrame::kPreviewHost);
+    EXPECT_EQ(grownHost.right - grownHost.left, host.right - host.left + grow);
+    EXPECT_EQ(grownHost.bottom - grownHost.top, host.bottom - host.top + grow);
+    // The panel fills its host and fits the picture anew.
+    RECT panel;
+    frame->preview().GetWindowRect(&panel);
+    EXPECT_EQ(panel.right - panel.left, grownHost.right - grownHost.left);
+    EXPECT_GT(frame->preview().imageSize().cy, image.cy);
+
+    // Never smaller than where it started.
+    MINMAXINFO limits{};
+    frame->SendMessage(WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
+    EXPECT_EQ(limits.ptMinTrackSize.x, window.right - window.left);
+    EXPECT_EQ(limits.ptMinTrackSize.y, window.bottom - window.top);
+}
+} // namespace
