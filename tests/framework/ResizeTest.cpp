@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "../common/UiInput.h"
 #include "Form.h"
 #include "FrameworkTestSupport.h"
 #include "ResizedWindow.h"
@@ -276,14 +277,7 @@ TEST_F(ResizeTest, ARealCornerDragKeepsTheGrowthEqual)
     RECT window = {};
     m_form.GetWindowRect(&window);
     const SIZE reference = m_form.GetReferenceWindowSize();
-    auto input = [](int x, int y, DWORD flags) {
-        INPUT in = {};
-        in.type = INPUT_MOUSE;
-        in.mi.dx = (x * 65535) / (::GetSystemMetrics(SM_CXSCREEN) - 1);
-        in.mi.dy = (y * 65535) / (::GetSystemMetrics(SM_CYSCREEN) - 1);
-        in.mi.dwFlags = flags | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_MOVE;
-        ::SendInput(1, &in, sizeof(in));
-    };
+    auto input = [](int x, int y, DWORD flags) { uitest::MouseInput({x, y}, flags); };
     ::SetForegroundWindow(m_form.m_hWnd);
     const int x = window.right - 2, y = window.bottom - 2;
     ::SetCursorPos(x, y);
