@@ -166,10 +166,24 @@ TEST_F(FrameTest, TheAboutButtonPostsItsOwnMessage)
     EXPECT_EQ(m_form.closes, 0);
 }
 
+// The window pixels of a caption button's rectangle.
+std::vector<COLORREF> ButtonPixels(HWND window, const CCaptionButton& button)
+{
+    std::vector<COLORREF> pixels;
+    HDC dc = ::GetWindowDC(window);
+    for (int y = button.rect.top; y < button.rect.bottom; ++y)
+        for (int x = button.rect.left; x < button.rect.right; ++x)
+            pixels.push_back(::GetPixel(dc, x, y));
+    ::ReleaseDC(window, dc);
+    return pixels;
+}
+
 TEST_F(FrameTest, PressingThenLeavingAndReleasingElsewherePostsNothingAndReleasesTheCapture)
 {
     const POINT close = Centre(m_form.GetCloseButton());
+    const std::vector<COLORREF> normal = ButtonPixels(m_form.m_hWnd, m_form.GetCloseButton());
     MoveTo(close);
+    EXPECT_NE(ButtonPixels(m_form.m_hWnd, m_form.GetCloseButton()), normal);
     uitest::MouseInput(close, MOUSEEVENTF_LEFTDOWN);
     uitest::PumpFor(30);
     const POINT away = OfControl(IDC_FW_LABEL);
@@ -181,6 +195,8 @@ TEST_F(FrameTest, PressingThenLeavingAndReleasingElsewherePostsNothingAndRelease
     EXPECT_EQ(m_form.GetCaptureMode(), 0u);
     EXPECT_NE(::GetCapture(), m_form.m_hWnd);
     EXPECT_EQ(m_form.GetCloseButton().GetState(), 0);
+    // Back to the normal look, with nothing of the pressed one left under its keyed pixels.
+    EXPECT_EQ(ButtonPixels(m_form.m_hWnd, m_form.GetCloseButton()), normal);
 }
 
 TEST_F(FrameTest, ALostCaptureClearsTheButtonLooks)
@@ -431,5 +447,40 @@ TEST(FrameCaption, TheTextWidthLeftShrinksBy17ForEachButton)
         EXPECT_EQ(whiteBeyond, 0) << buttons;
         form.DestroyWindow();
     }
+}
+} // namespace
+
+namespace
+{
+// A mirrored frame repaints the pieces that lie, mirrored, in the update region: a stripe at
+// the physical left of the caption is the logical right of the window.
+TEST(FrameMirrored, ThePiecesAreTestedAtTheirMirroredPlaces)
+{
+    fwtest::LoadTexts("[Common]\r\nMirrorLayout=1\r\n[Framed Dialog]\r\nCaption=Gespiegelt\r\n");
+    FramedForm form(0, 0, 0);
+    ASSERT_NE(form.Create(nullptr), nullptr);
+    ASSERT_NE(form.GetExStyle() & WS_EX_LAYOUTRTL, 0u);
+    form.ShowWindow(SW_SHOWNOACTIVATE);
+    form.UpdateWindow();
+    uitest::PumpFor(20);
+    RECT window = {};
+    form.GetWindowRect(&window);
+    const int w = window.right - window.left;
+    // Window-DC coordinates of a mirrored window are mirrored: logical x = w - 1 - physical x.
+    const RECT stripe = {window.left + 6, window.top + 2, window.left + 30, window.top + 22};
+    const RECT logical = {w - 30, 2, w - 6, 22};
+    const POINT probe = {w - 20, 10};
+    HDC dc = ::GetWindowDC(form.m_hWnd);
+    const COLORREF before = ::GetPixel(dc, probe.x, probe.y);
+    HBRUSH magenta = ::CreateSolidBrush(RGB(255, 0, 255));
+    ::FillRect(dc, &logical, magenta);
+    ::DeleteObject(magenta);
+    ASSERT_EQ(::GetPixel(dc, probe.x, probe.y), RGB(255, 0, 255));
+    HRGN region = ::CreateRectRgnIndirect(&stripe);
+    ::SendMessageA(form.m_hWnd, WM_NCPAINT, reinterpret_cast<WPARAM>(region), 0);
+    ::DeleteObject(region);
+    EXPECT_EQ(::GetPixel(dc, probe.x, probe.y), before);
+    ::ReleaseDC(form.m_hWnd, dc);
+    form.DestroyWindow();
 }
 } // namespace

@@ -227,11 +227,21 @@ void CCaptionButton::RedrawIfChanged(HWND window, int oldState) const
 {
     if (GetState() == oldState)
         return;
-    HDC dc = ::GetWindowDC(window);
-    if (dc == nullptr)
+    // The looks are keyed pictures: the caption under the button is painted again first, or
+    // the old look would show through the new one. The frame's own paint does both for the
+    // button's rectangle (screen coordinates, mirrored in a mirrored window).
+    RECT place = {};
+    if (!::GetWindowRect(window, &place))
         return;
-    Draw(dc);
-    ::ReleaseDC(window, dc);
+    const bool mirrored = (::GetWindowLongPtrA(window, GWL_EXSTYLE) & WS_EX_LAYOUTRTL) != 0;
+    const int width = rect.right - rect.left;
+    const int left = mirrored ? (place.right - place.left) - rect.left - width : rect.left;
+    HRGN region = ::CreateRectRgn(place.left + left, place.top + rect.top, place.left + left + width,
+                                  place.top + rect.bottom);
+    if (region == nullptr)
+        return;
+    ::SendMessageA(window, WM_NCPAINT, reinterpret_cast<WPARAM>(region), 0);
+    ::DeleteObject(region);
 }
 
 void CCaptionButton::TrackMouse(HWND window, POINT client, POINT offset, UINT message)
