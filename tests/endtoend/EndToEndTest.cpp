@@ -665,3 +665,39 @@ TEST_F(EndToEnd, TwoHundredCyclesLeaveObjectsAndMemoryFlat)
     EXPECT_LE(PrivateBytes(), bytes + 2 * 1024 * 1024) << "private bytes grew from " << bytes;
 }
 } // namespace
+
+namespace
+{
+// Runs after the suite above has let the module go: here this test holds the only reference.
+TEST(ModuleUnload, UnloadingWithTheDialogOpenDestroysItsWindowFirst)
+{
+    const std::string path = ShippingFolder() + "\\LUMBRA2.DLL";
+    HMODULE dll = ::LoadLibraryA(path.c_str());
+    ASSERT_NE(dll, nullptr);
+    auto showUI = reinterpret_cast<ShowUIProc>(reinterpret_cast<void*>(::GetProcAddress(dll, "ShowUI")));
+    ASSERT_NE(showUI, nullptr);
+    CSimScanner scanner;
+    HWND window = showUI(nullptr, &scanner, true, nullptr);
+    ASSERT_NE(window, nullptr);
+    HWND preview = PreviewOf(window);
+    EXPECT_NE(preview, nullptr);
+    uitest::PumpFor(20);
+    ASSERT_TRUE(::FreeLibrary(dll));
+    EXPECT_EQ(::GetModuleHandleA("LUMBRA2.DLL"), nullptr) << "the module is gone";
+    EXPECT_FALSE(::IsWindow(window));
+    EXPECT_FALSE(::IsWindow(preview));
+    // Nothing of the module is left to receive a message.
+    uitest::PumpFor(20);
+
+    // And it comes back in full.
+    dll = ::LoadLibraryA(path.c_str());
+    ASSERT_NE(dll, nullptr);
+    showUI = reinterpret_cast<ShowUIProc>(reinterpret_cast<void*>(::GetProcAddress(dll, "ShowUI")));
+    window = showUI(nullptr, &scanner, true, nullptr);
+    EXPECT_TRUE(::IsWindow(window));
+    auto closeUI = reinterpret_cast<CloseUIProc>(reinterpret_cast<void*>(::GetProcAddress(dll, "CloseUI")));
+    EXPECT_EQ(closeUI(nullptr), TRUE);
+    EXPECT_FALSE(::IsWindow(window));
+    ::FreeLibrary(dll);
+}
+} // namespace
