@@ -3,8 +3,15 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <memory>
 
+#include "AdjustmentPage.h"
+#include "BasicPage.h"
+#include "ColorManagementPage.h"
 #include "DSCallback.h"
+#include "FiltersPage.h"
+#include "HistogramPage.h"
+#include "PreferencesPage.h"
 #include "DialogIds.h"
 #include "Form.h"
 #include "GradientBkgnd.h"
@@ -195,6 +202,14 @@ private:
 
     CPreviewEx m_preview;
     CGroupBox m_infoGroup;
+    // The settings pages, made with the object in this order; their windows come from the
+    // page accordion.
+    std::unique_ptr<CBasicPage> m_basicPage;
+    std::unique_ptr<CFiltersPage> m_filtersPage;
+    std::unique_ptr<CColorManagementPage> m_colorPage;
+    std::unique_ptr<CAdjustmentPage> m_adjustmentPage;
+    std::unique_ptr<CHistogramPage> m_histogramPage;
+    std::unique_ptr<CPreferencesPage> m_preferencesPage;
     CPrescanTransfer m_prescan;
     uint8_t* m_prescanBuffer = nullptr; // kBufferSize bytes, from the first prescan on
     uint32_t m_advancedWidth = 0;
