@@ -701,3 +701,48 @@ TEST(ModuleUnload, UnloadingWithTheDialogOpenDestroysItsWindowFirst)
     ::FreeLibrary(dll);
 }
 } // namespace
+
+namespace
+{
+// The product's key, as the module names it from its Defaults.ini.
+std::string ProductKey()
+{
+    char name[256] = {};
+    ::GetPrivateProfileStringA("PlugNPlay", "FullProductName", "", name, sizeof(name),
+                               (ShippingFolder() + "\\Defaults.ini").c_str());
+    return std::string("Software\\Qorvix\\") + name;
+}
+
+TEST(ModuleUnload, TheGermanDialogShowsItsOwnTexts)
+{
+    const std::string key = ProductKey();
+    char saved[16] = {};
+    DWORD size = sizeof(saved) - 1;
+    const bool hadCode = ::RegGetValueA(HKEY_CURRENT_USER, key.c_str(), "TwCntCode", RRF_RT_REG_SZ, nullptr, saved,
+                                        &size) == ERROR_SUCCESS;
+    ASSERT_EQ(::RegSetKeyValueA(HKEY_CURRENT_USER, key.c_str(), "TwCntCode", REG_SZ, "GR", 3), ERROR_SUCCESS);
+
+    HMODULE dll = ::LoadLibraryA((ShippingFolder() + "\\LUMBRA2.DLL").c_str());
+    ASSERT_NE(dll, nullptr);
+    auto showUI = reinterpret_cast<ShowUIProc>(reinterpret_cast<void*>(::GetProcAddress(dll, "ShowUI")));
+    auto closeUI = reinterpret_cast<CloseUIProc>(reinterpret_cast<void*>(::GetProcAddress(dll, "CloseUI")));
+    CSimScanner scanner;
+    scanner.current.docSource = dsFlatbed;
+    HWND window = showUI(nullptr, &scanner, true, nullptr);
+    ASSERT_NE(window, nullptr);
+    uitest::PumpFor(30);
+    char text[64] = {};
+    ::GetDlgItemTextA(window, IDC_FAVORITE_RENAME, text, sizeof(text));
+    EXPECT_STREQ(text, "Umbenennen");
+    ::GetDlgItemTextA(window, IDC_ZOOM_IN, text, sizeof(text));
+    EXPECT_STRNE(text, "Zoom In");
+    SavePicture(CaptureWindow(window), "mainframe-german.png");
+    closeUI(nullptr);
+    ::FreeLibrary(dll);
+
+    if (hadCode)
+        ::RegSetKeyValueA(HKEY_CURRENT_USER, key.c_str(), "TwCntCode", REG_SZ, saved, DWORD(strlen(saved) + 1));
+    else
+        ::RegDeleteKeyValueA(HKEY_CURRENT_USER, key.c_str(), "TwCntCode");
+}
+} // namespace
