@@ -61,7 +61,7 @@ void GrowWindow(HWND window, int dx, int dy, BOOL repaint)
 } // namespace
 
 CMainFrame::CMainFrame()
-    : Form(nullptr), Background(258, 1), m_infoGroup(277, 2), m_basicPage(new (std::nothrow) CBasicPage),
+    : Form(nullptr), Background(258, 1), Frame(257, 334, 269, 270, 353), m_infoGroup(277, 2), m_basicPage(new (std::nothrow) CBasicPage),
       m_filtersPage(new (std::nothrow) CFiltersPage), m_colorPage(new (std::nothrow) CColorManagementPage),
       m_adjustmentPage(new (std::nothrow) CAdjustmentPage), m_histogramPage(new (std::nothrow) CHistogramPage),
       m_preferencesPage(new (std::nothrow) CPreferencesPage)

@@ -14,6 +14,7 @@
 #include "PreferencesPage.h"
 #include "DialogIds.h"
 #include "Form.h"
+#include "FrameDlg.h"
 #include "GradientBkgnd.h"
 #include "GroupBox.h"
 #include "ResizedWindow.h"
@@ -32,6 +33,7 @@ class CMainFrame : public CForm<IDD_MAIN_FRAME>,
                    public CWinDataExchange<CMainFrame>,
                    public CResizedWindowImpl<CMainFrame>,
                    public CGradientBkgndT<CMainFrame>,
+                   public CFrameDlgT<CMainFrame>,
                    public CMessageFilter,
                    public CIdleHandler,
                    public IParamSubscriber
@@ -40,6 +42,7 @@ public:
     using Form = CForm<IDD_MAIN_FRAME>;
     using Background = CGradientBkgndT<CMainFrame>;
     using Resizing = CResizedWindowImpl<CMainFrame>;
+    using Frame = CFrameDlgT<CMainFrame>;
 
     // Control ids of template 221.
     enum ControlId
@@ -130,7 +133,7 @@ public:
         MESSAGE_HANDLER(WM_INITDIALOG, OnInitDialog)
         MESSAGE_HANDLER(WM_HELP, OnHelp)
         MESSAGE_HANDLER(WM_CLOSE, OnClose)
-        MESSAGE_HANDLER(WM_MAINFRAME_ABOUT, OnAbout)
+        MESSAGE_HANDLER(WM_FRAME_ABOUT, OnAbout)
         MESSAGE_HANDLER(WM_DESTROY, OnDestroy)
         MESSAGE_HANDLER(WM_GET_DATA, OnGetData)
         MESSAGE_HANDLER(WM_START_GET_DATA, OnStartGetData)
@@ -152,6 +155,7 @@ public:
         COMMAND_ID_HANDLER(kCollapse, OnShowAdvanced)
         CHAIN_MSG_MAP(Form)
         CHAIN_MSG_MAP(Background)
+        CHAIN_MSG_MAP(Frame)
         CHAIN_MSG_MAP(Resizing)
         REFLECT_NOTIFICATIONS()
     END_MSG_MAP()

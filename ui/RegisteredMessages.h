@@ -30,4 +30,3 @@ extern const CRegisteredMessage WM_GET_DATA;
 // The main window's own messages.
 constexpr UINT WM_MAINFRAME_SCAN = WM_USER + 0x100;
 constexpr UINT WM_MAINFRAME_PRESCAN = WM_USER + 0x101;
-constexpr UINT WM_MAINFRAME_ABOUT = 0x900; // from the frame's About caption button
