@@ -4,15 +4,10 @@
 
 #include <string>
 
-// Runs this test executable again with `arguments` and waits for it; returns its exit
-// code, or -1 when it could not be started. For what a process reads only at start-up
-// (the locale from the registry, say), a child is the only way to see a change.
-inline int RunSelf(const std::string& arguments, DWORD timeoutMs = 60000)
+// Runs the command line and waits for it; returns its exit code, or -1 when it could not
+// be started. One that outlives the timeout is ended (exit code 1).
+inline int RunProgram(std::string commandLine, DWORD timeoutMs = 60000)
 {
-    char self[MAX_PATH] = {};
-    if (GetModuleFileNameA(nullptr, self, MAX_PATH) == 0)
-        return -1;
-    std::string commandLine = std::string("\"") + self + "\" " + arguments;
     STARTUPINFOA startup = {};
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION process = {};
@@ -27,6 +22,17 @@ inline int RunSelf(const std::string& arguments, DWORD timeoutMs = 60000)
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
     return static_cast<int>(code);
+}
+
+// Runs this test executable again with `arguments` and waits for it; returns its exit
+// code, or -1 when it could not be started. For what a process reads only at start-up
+// (the locale from the registry, say), a child is the only way to see a change.
+inline int RunSelf(const std::string& arguments, DWORD timeoutMs = 60000)
+{
+    char self[MAX_PATH] = {};
+    if (GetModuleFileNameA(nullptr, self, MAX_PATH) == 0)
+        return -1;
+    return RunProgram(std::string("\"") + self + "\" " + arguments, timeoutMs);
 }
 
 // Sets a string value under HKEY_CURRENT_USER for the life of the object and puts the old
