@@ -484,3 +484,22 @@ TEST(FrameMirrored, ThePiecesAreTestedAtTheirMirroredPlaces)
     form.DestroyWindow();
 }
 } // namespace
+
+#include "../wtl/GdiCount.h"
+
+namespace
+{
+// Every paint releases what it makes: the frame, the icon, the caption font and the buttons.
+TEST_F(FrameTest, RepaintingTheFrameLeaksNoGdiObjects)
+{
+    ::SendMessageA(m_form.m_hWnd, WM_NCPAINT, 1, 0);
+    const int before = wtltest::CountGdiObjects();
+    ASSERT_GT(before, 0);
+    for (int i = 0; i < 200; ++i) {
+        ::SendMessageA(m_form.m_hWnd, WM_NCACTIVATE, i % 2, 0);
+        ::SendMessageA(m_form.m_hWnd, WM_NCPAINT, 1, 0);
+    }
+    ::SendMessageA(m_form.m_hWnd, WM_NCACTIVATE, TRUE, 0);
+    EXPECT_EQ(wtltest::CountGdiObjects(), before);
+}
+} // namespace
