@@ -297,6 +297,28 @@ TEST_F(HelpModeTest, AStaticIsFoundUnderTheDialogAndADropButtonReportsItsComboBo
     EXPECT_EQ(m_form.helps[1].hItemHandle, combo);
 }
 
+TEST_F(HelpModeTest, OfOverlappingStaticsUnderTheDialogTheLastSiblingAtThePointIsReported)
+{
+    // A frame first, then a label on it and a later sibling beside them, as templates order them.
+    auto child = [&](int id, int x, int y, int w, int h) {
+        return ::CreateWindowExA(0, "Static", "", WS_CHILD | WS_VISIBLE, x, y, w, h, m_form.m_hWnd,
+                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
+    };
+    HWND frameBox = child(1301, 150, 40, 120, 60);
+    HWND label = child(1302, 170, 50, 60, 20);
+    child(1303, 10, 90, 30, 10);
+    ASSERT_NE(frameBox, nullptr);
+    EnterHelpMode();
+    RECT rect = {};
+    ::GetWindowRect(label, &rect);
+    const POINT onLabel = {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+    MoveTo(onLabel);
+    Click(onLabel);
+    ASSERT_EQ(m_form.helps.size(), 1u);
+    EXPECT_EQ(m_form.helps[0].iCtrlId, 1302);
+    EXPECT_EQ(m_form.helps[0].hItemHandle, label);
+}
+
 TEST_F(HelpModeTest, LosingTheCaptureEndsTheModeSoTheOtherButtonsWorkAgain)
 {
     EnterHelpMode();
