@@ -39,7 +39,8 @@ void CopyBitmap(HDC dc, HBITMAP bitmap, RECT to, int sx, int sy)
     if (memory == nullptr)
         return;
     HGDIOBJ old = ::SelectObject(memory, bitmap);
-    ::BitBlt(dc, to.left, to.top, w, h, memory, sx, sy, SRCCOPY);
+    // In a mirrored panel the page must still read the right way round.
+    ::BitBlt(dc, to.left, to.top, w, h, memory, sx, sy, SRCCOPY | NOMIRRORBITMAP);
     ::SelectObject(memory, old);
     ::DeleteDC(memory);
 }

@@ -50,6 +50,8 @@ Capture CaptureWindow(HWND window)
     capture.width = rect.right - rect.left;
     capture.height = rect.bottom - rect.top;
     HDC source = ::GetWindowDC(window);
+    // A mirrored window's DC would hand the pixels over mirrored; the capture is the screen.
+    ::SetLayout(source, 0);
     HDC memory = ::CreateCompatibleDC(source);
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(info.bmiHeader);
@@ -744,5 +746,90 @@ TEST(ModuleUnload, TheGermanDialogShowsItsOwnTexts)
         ::RegSetKeyValueA(HKEY_CURRENT_USER, key.c_str(), "TwCntCode", REG_SZ, saved, DWORD(strlen(saved) + 1));
     else
         ::RegDeleteKeyValueA(HKEY_CURRENT_USER, key.c_str(), "TwCntCode");
+}
+} // namespace
+
+namespace
+{
+// A copy of the shipping folder whose language data asks for the mirrored layout.
+class MirroredInstall
+{
+public:
+    MirroredInstall()
+    {
+        char temp[MAX_PATH] = {};
+        ::GetTempPathA(MAX_PATH, temp);
+        m_folder = std::string(temp) + "lumbra-mirrored-" + std::to_string(::GetCurrentProcessId());
+        ::CreateDirectoryA(m_folder.c_str(), nullptr);
+        WIN32_FIND_DATAA found;
+        HANDLE search = ::FindFirstFileA((ShippingFolder() + "\\*").c_str(), &found);
+        if (search == INVALID_HANDLE_VALUE)
+            return;
+        do
+            if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
+            {
+                m_files.push_back(found.cFileName);
+                ::CopyFileA((ShippingFolder() + "\\" + found.cFileName).c_str(), Path(found.cFileName).c_str(), FALSE);
+            }
+        while (::FindNextFileA(search, &found));
+        ::FindClose(search);
+        ::WritePrivateProfileStringA("Common", "MirrorLayout", "1", Path("LUMBRA.DAT").c_str());
+        ::WritePrivateProfileStringA(nullptr, nullptr, nullptr, Path("LUMBRA.DAT").c_str());
+    }
+    ~MirroredInstall()
+    {
+        for (const std::string& name : m_files)
+            ::DeleteFileA(Path(name.c_str()).c_str());
+        ::RemoveDirectoryA(m_folder.c_str());
+    }
+    std::string Path(const char* name) const { return m_folder + "\\" + name; }
+
+private:
+    std::string m_folder;
+    std::vector<std::string> m_files;
+};
+
+TEST(ModuleUnload, TheMirroredDialogKeepsThePictureTheRightWayRound)
+{
+    MirroredInstall install;
+    HMODULE dll = ::LoadLibraryA(install.Path("LUMBRA2.DLL").c_str());
+    ASSERT_NE(dll, nullptr);
+    auto showUI = reinterpret_cast<ShowUIProc>(reinterpret_cast<void*>(::GetProcAddress(dll, "ShowUI")));
+    auto closeUI = reinterpret_cast<CloseUIProc>(reinterpret_cast<void*>(::GetProcAddress(dll, "CloseUI")));
+    const std::string page = BuildFolder() + "\\pictures-left-page.bmp";
+    // A page whose left half is dark: mirrored on the screen it would show on the right.
+    ASSERT_TRUE(WriteBmp24(page, 100, 160, [](int x, int, uint8_t rgb[3]) {
+        rgb[0] = rgb[1] = rgb[2] = x < 50 ? 30 : 255;
+    }));
+    CSimScanner scanner;
+    ASSERT_TRUE(scanner.LoadPrescanImage(page.c_str()));
+    scanner.current.docSource = dsFlatbed;
+    scanner.current.colorMode = cmTrueColor;
+    HWND window = showUI(nullptr, &scanner, true, nullptr);
+    ASSERT_NE(window, nullptr);
+    EXPECT_NE(::GetWindowLongPtrA(window, GWL_EXSTYLE) & WS_EX_LAYOUTRTL, 0);
+    ::SendMessageA(window, WM_COMMAND, MAKEWPARAM(IDC_PRESCAN, BN_CLICKED), 0);
+    for (int i = 0; i < 60; ++i)
+        uitest::PumpFor(10);
+    HWND preview = PreviewOf(window);
+    ASSERT_NE(preview, nullptr);
+    const Capture capture = CaptureWindow(window);
+    SavePicture(capture, "mainframe-mirrored.png");
+    RECT panel, frame;
+    ::GetWindowRect(preview, &panel);
+    ::GetWindowRect(window, &frame);
+    // The picture's left and right quarters as the screen shows them.
+    const int height = panel.bottom - panel.top - 22;
+    const int width = height * 10200 / 16800;
+    const int y = panel.top - frame.top + 22 + height / 2;
+    // Mirrored, the bands sit on the right and the picture starts 20 pixels from the right edge.
+    const int right = panel.right - frame.left - 21;
+    const COLORREF screenLeft = capture.at(right - width + width / 4, y);
+    const COLORREF screenRight = capture.at(right - width / 4, y);
+    EXPECT_LT(GetRValue(screenLeft), 80) << "the page's dark half is on the left of the screen";
+    EXPECT_GT(GetRValue(screenRight), 200);
+    closeUI(nullptr);
+    ::FreeLibrary(dll);
+    ::DeleteFileA(page.c_str());
 }
 } // namespace

@@ -467,3 +467,57 @@ TEST_F(MainFrameInProcess, GrowingTheWindowMovesTheButtonsAndGrowsThePreview)
     EXPECT_EQ(limits.ptMinTrackSize.y, window.bottom - window.top);
 }
 } // namespace
+
+namespace
+{
+TEST_F(MainFrameInProcess, ThePictureIsRebuiltAfterEverySettingThatAltersIt)
+{
+    m_scanner.current.docSource = dsFlatbed;
+    m_scanner.current.colorMode = cmTrueColor;
+    CMainFrame* frame = Open();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(frame->StartPrescanRoutine());
+    while (TakeGetData(*frame))
+        frame->PrescanRoutine();
+    CPreviewEx& preview = frame->preview();
+    const RECT image = preview.imageRect();
+    const int x = (image.left + image.right) / 2, y = (image.top + image.bottom) / 2;
+    ASSERT_TRUE(IsRed(PixelAt(preview, x, y)));
+
+    CParametersMngr* model = CParametersMngr::instance();
+    model->setInvert(true, true);
+    const COLORREF inverted = PixelAt(preview, x, y);
+    EXPECT_LT(GetRValue(inverted), 100);
+    EXPECT_GT(GetGValue(inverted), 150);
+    EXPECT_GT(GetBValue(inverted), 150);
+    model->setInvert(false, true);
+    EXPECT_TRUE(IsRed(PixelAt(preview, x, y)));
+
+    model->setColorMode(cm256grayBW, true);
+    const COLORREF grey = PixelAt(preview, x, y);
+    EXPECT_EQ(GetRValue(grey), GetGValue(grey));
+    EXPECT_EQ(GetGValue(grey), GetBValue(grey));
+    EXPECT_LT(GetRValue(grey), 200);
+
+    // A quarter turn lays the picture across: the panel's picture becomes wider than tall.
+    model->setColorMode(cmTrueColor, true);
+    const SIZE upright = preview.imageSize();
+    model->setRotation(1, true);
+    const SIZE turned = preview.imageSize();
+    EXPECT_EQ(upright.cx < upright.cy, turned.cx > turned.cy);
+    EXPECT_TRUE(IsRed(PixelAt(preview, (preview.imageRect().left + preview.imageRect().right) / 2,
+                              (preview.imageRect().top + preview.imageRect().bottom) / 2)));
+}
+
+TEST_F(MainFrameInProcess, ARightClickInThePanelDoesNothing)
+{
+    CMainFrame* frame = Open();
+    ASSERT_NE(frame, nullptr);
+    const ScanSettings before = CParametersMngr::instance()->params();
+    CPreviewEx& preview = frame->preview();
+    EXPECT_EQ(preview.SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(60, 60)), 0);
+    EXPECT_EQ(preview.SendMessage(WM_RBUTTONUP, 0, MAKELPARAM(60, 60)), 0);
+    EXPECT_TRUE(CParametersMngr::instance()->params() == before);
+    EXPECT_TRUE(::IsWindow(preview));
+}
+} // namespace
