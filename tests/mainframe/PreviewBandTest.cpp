@@ -13,6 +13,7 @@
 #include "DSCallbackHandler.h"
 #include "HtmlHelp.h"
 #include "LocalizationFiles.h"
+#include "LocalizationMngr.h"
 #include "MainFrame.h"
 #include "ParametersMngr.h"
 #include "RegisteredMessages.h"
@@ -519,5 +520,67 @@ TEST_F(MainFrameInProcess, ARightClickInThePanelDoesNothing)
     EXPECT_EQ(preview.SendMessage(WM_RBUTTONUP, 0, MAKELPARAM(60, 60)), 0);
     EXPECT_TRUE(CParametersMngr::instance()->params() == before);
     EXPECT_TRUE(::IsWindow(preview));
+}
+} // namespace
+
+namespace
+{
+// The language data in a scratch copy (the text service writes keys it misses into its file).
+class ScratchLanguageData
+{
+public:
+    ScratchLanguageData()
+    {
+        char source[MAX_PATH] = {};
+        ::GetEnvironmentVariableA("LUMBRA_SOURCE_DIR", source, MAX_PATH);
+        char temp[MAX_PATH] = {};
+        ::GetTempPathA(MAX_PATH, temp);
+        const std::string prefix = std::string(temp) + "lumbra-help-" + std::to_string(::GetCurrentProcessId());
+        m_dat = prefix + ".DAT";
+        m_ver = prefix + ".VER";
+        ::CopyFileA((std::string(source) + "\\data\\LUMBRA.DAT").c_str(), m_dat.c_str(), FALSE);
+        ::CopyFileA((std::string(source) + "\\data\\LUMBRA.VER").c_str(), m_ver.c_str(), FALSE);
+        loaded = GetLocalizationMngr().Load(m_dat.c_str(), m_ver.c_str(), m_ver.c_str());
+    }
+    ~ScratchLanguageData()
+    {
+        ::DeleteFileA(m_dat.c_str());
+        ::DeleteFileA(m_ver.c_str());
+    }
+    bool loaded = false;
+
+private:
+    std::string m_dat, m_ver;
+};
+
+LRESULT SendHelp(HWND window, HWND about)
+{
+    HELPINFO info{};
+    info.cbSize = sizeof(info);
+    info.iContextType = HELPINFO_WINDOW;
+    info.hItemHandle = about;
+    info.iCtrlId = ::GetDlgCtrlID(about);
+    return ::SendMessageA(window, WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
+}
+
+TEST_F(MainFrameInProcess, HelpOnThePreviewShowsThePanelsTopicAndElsewhereTheWindows)
+{
+    ScratchLanguageData language;
+    ASSERT_TRUE(language.loaded);
+    CMainFrame* frame = Open();
+    ASSERT_NE(frame, nullptr);
+    HtmlHelpAProc saved = HtmlHelpAPointer();
+    HtmlHelpAPointer() = &RecordHelp;
+
+    g_helpCalls = 0;
+    EXPECT_EQ(SendHelp(*frame, frame->preview()), 1);
+    ASSERT_EQ(g_helpCalls, 1);
+    EXPECT_NE(g_helpAddress.find("::Preview Panel_topic#"), std::string::npos) << g_helpAddress;
+
+    g_helpCalls = 0;
+    SendHelp(*frame, *frame);
+    ASSERT_EQ(g_helpCalls, 1);
+    EXPECT_NE(g_helpAddress.find("::Ravur2 for Tessaro_topic#"), std::string::npos) << g_helpAddress;
+    HtmlHelpAPointer() = saved;
 }
 } // namespace
