@@ -844,3 +844,16 @@ const char* CMainFrame::findTopic(HWND control)
         return m_preview.FindTopic(m_preview.m_hWnd);
     return FindTopic(control);
 }
+
+void CMainFrame::getParameters(ScanSettings* out)
+{
+    const CParametersMngr* model = CParametersMngr::instance();
+    if (out != nullptr && model != nullptr)
+        model->getParameters(out);
+}
+
+void CMainFrame::setParameters(ScanSettings* record)
+{
+    if (CParametersMngr* model = CParametersMngr::instance(); model != nullptr && record != nullptr)
+        model->setParameters(record, true);
+}

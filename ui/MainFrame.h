@@ -101,6 +101,9 @@ public:
 
     // IParamSubscriber
     void updateParameter(uint32_t id) override;
+    // IParameterSupport: the model's record out; a record in through the model, notified.
+    void getParameters(ScanSettings* out) override;
+    void setParameters(ScanSettings* record) override;
 
     // CMessageFilter, CIdleHandler: offered to a message loop; the module registers with none.
     BOOL PreTranslateMessage(MSG* msg) override;

@@ -584,3 +584,25 @@ TEST_F(MainFrameInProcess, HelpOnThePreviewShowsThePanelsTopicAndElsewhereTheWin
     HtmlHelpAPointer() = saved;
 }
 } // namespace
+
+namespace
+{
+TEST_F(MainFrameInProcess, TheWindowHandsTheRecordOutAndTakesOneInWithNotification)
+{
+    CMainFrame* frame = Open();
+    ASSERT_NE(frame, nullptr);
+    IParameterSupport* support = frame;
+    ScanSettings out;
+    support->getParameters(&out);
+    EXPECT_TRUE(out == CParametersMngr::instance()->params());
+
+    const SIZE upright = frame->preview().imageSize();
+    out.rotate = out.rotate == 1 ? 0 : 1;
+    support->setParameters(&out);
+    EXPECT_EQ(CParametersMngr::instance()->params().rotate, out.rotate);
+    const SIZE turned = frame->preview().imageSize();
+    EXPECT_NE(upright.cx < upright.cy, turned.cx < turned.cy) << "the preview heard the whole record";
+    support->getParameters(nullptr);
+    support->setParameters(nullptr);
+}
+} // namespace
