@@ -395,7 +395,8 @@ int CImageProfile::MakeBBox()
     if (!m_impl || !m_impl->valid)
         return 0;
     uint32_t left, top, right, bottom;
-    if (!m_impl->profile.box(left, top, right, bottom))
+    // The box takes a mask of the whole picture: an allocation that fails is a failed box.
+    if (!guarded(false, [&] { return m_impl->profile.box(left, top, right, bottom); }))
         return 0;
     const auto h = static_cast<LONG>(m_impl->profile.height());
     m_impl->box = RECT{LONG(left), h - 1 - LONG(bottom), LONG(right) + 1, h - LONG(top)};
