@@ -11,21 +11,31 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
+#include "AboutDialog.h"
 #include "AdjustmentPage.h"
+#include "AuthenticationDialog.h"
 #include "BasicPage.h"
 #include "BitmapPainter.h"
 #include "ColorManagementPage.h"
 #include "FiltersPage.h"
 #include "HistogramPage.h"
+#include "MessageDialog.h"
 #include "ModuleInstance.h"
 #include "PreferencesPage.h"
+#include "ProgressDialog.h"
+#include "QuestionDialog.h"
+#include "RetryConfigureMessageDlg.h"
+#include "WaitingDlg.h"
 
 #include "../common/HolderWindow.h"
 #include "../common/ScratchLanguage.h"
 
 namespace {
+
+void NoAction(HWND) {}
 
 // A created dialog behind the interfaces the tests read.
 struct Instance
@@ -34,6 +44,8 @@ struct Instance
     HWND window = nullptr;
     IDialogDescSupport* desc = nullptr;
     HWND tooltip = nullptr;
+    bool framed = false;
+    UINT captionButtons[3] = {}; // close, help, About: the bitmap of each, 0 when absent
 };
 
 struct DialogCase
@@ -48,6 +60,16 @@ struct DialogCase
     std::function<Instance(HWND parent)> create;
 };
 
+// The framed dialogs name their frame mix-in Frame.
+template <class T, class = void>
+struct HasFrame : std::false_type
+{
+};
+template <class T>
+struct HasFrame<T, std::void_t<typename T::Frame>> : std::true_type
+{
+};
+
 template <class T, class... Args>
 std::function<Instance(HWND)> Maker(Args... args)
 {
@@ -57,6 +79,13 @@ std::function<Instance(HWND)> Maker(Args... args)
         instance.window = dialog->Create(parent);
         instance.desc = static_cast<IDialogDescSupport*>(dialog.get());
         instance.tooltip = dialog->GetToolTipWindow();
+        if constexpr (HasFrame<T>::value) {
+            const typename T::Frame& frame = *dialog;
+            instance.framed = true;
+            instance.captionButtons[0] = frame.GetCloseButton().bitmap;
+            instance.captionButtons[1] = frame.GetHelpButton().bitmap;
+            instance.captionButtons[2] = frame.GetAboutButton().bitmap;
+        }
         instance.object = dialog;
         return instance;
     };
@@ -65,6 +94,18 @@ std::function<Instance(HWND)> Maker(Args... args)
 const std::vector<DialogCase>& Cases()
 {
     static const std::vector<DialogCase> cases = {
+        { 341, "Error Dialog", "Message Text", 1101, false, 258, 0, Maker<CRetryMessageDlg<341>>(16, 0u) },
+        { 342, "Error Dialog", "Message Text", 1101, false, 258, 0,
+          Maker<CRetryConfigureMessageDlg<342>>(17, 0u, &NoAction) },
+        { 357, "Error Dialog", "Message Text", 1101, false, 258, 0,
+          Maker<CRetryConfigureMessageDlg<357>>(9, 0u, &NoAction) },
+        { 309, "Error Dialog", "Message Text", 1101, false, 258, 0, Maker<CMessageDialog<309>>(22, 0u) },
+        { 329, "Question Dialog", "Message Text", 1101, false, 258, 0, Maker<CQuestionDialog<329>>(207, 0u) },
+        { 344, "Waiting Dialog", "Preparing, please wait...", 1126, false, 258, 0,
+          Maker<CWaitingDlg>(static_cast<HWND>(nullptr), "") },
+        { 219, "Progress Dialog", "Cancel", 1021, false, 258, 0, Maker<CProgressDialog>() },
+        { 305, "About TWAIN Dialog", "Web site", 1094, false, 0, 0, Maker<CAboutDialog>() },
+        { 356, "Authentication Dialog", "User ID :", 1158, false, 258, 0, Maker<CAuthenticationDialog>() },
         { 129, "Scan Settings Page Dialog", "Long-Edge Binding", 1117, true, 271, 3, Maker<CBasicPage>() },
         { 220, "Adjustment Page Dialog", "Invert", 1069, true, 271, 3, Maker<CAdjustmentPage>() },
         { 336, "Color Management Page Dialog", "Rendering Intent", 1141, true, 271, 3, Maker<CColorManagementPage>() },
@@ -151,6 +192,18 @@ TEST_P(DialogInstances, OwnTooltipToolAsksForTheTemplateNumber)
         }
     }
     EXPECT_TRUE(found);
+}
+
+// The message boxes, the waiting and the progress window have no caption button; the About
+// and the authentication dialog only the close button; the pages have no frame.
+TEST_P(DialogInstances, CaptionButtonsAreTheDialogsOwn)
+{
+    const DialogCase& c = GetParam();
+    EXPECT_EQ(m_dialog.framed, !c.child);
+    const bool closeOnly = c.id == 305 || c.id == 356;
+    EXPECT_EQ(m_dialog.captionButtons[0], closeOnly ? 269u : 0u);
+    EXPECT_EQ(m_dialog.captionButtons[1], 0u);
+    EXPECT_EQ(m_dialog.captionButtons[2], 0u);
 }
 
 // The skinned frame takes 5 pixels at the sides, 25 for the caption and 7 at the bottom;
@@ -248,5 +301,96 @@ std::string CaseName(const ::testing::TestParamInfo<DialogCase>& info)
 }
 
 INSTANTIATE_TEST_SUITE_P(Module, DialogInstances, ::testing::ValuesIn(Cases()), CaseName);
+
+} // namespace
+
+namespace {
+
+// Every message box runs through IMessageDialog; over a window that no longer exists the box
+// is not created and the system's answer for an invalid parent (0) comes back.
+TEST(MessageBoxes, ModalRunOverADeadParentReturnsZero)
+{
+    HWND dead = CreateHolderWindow();
+    ASSERT_NE(dead, nullptr);
+    DestroyWindow(dead);
+    CRetryMessageDlg<341> retry(16, 0);
+    CRetryConfigureMessageDlg<342> port(17, 0, &NoAction);
+    CRetryConfigureMessageDlg<357> user(9, 0, &NoAction);
+    CMessageDialog<309> message(22, 0);
+    CQuestionDialog<329> question(207, 0);
+    for (IMessageDialog* box : std::initializer_list<IMessageDialog*>{ &retry, &port, &user, &message, &question })
+        EXPECT_EQ(box->DoModal(dead), 0);
+}
+
+class WaitingWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_owner = CreateHolderWindow(WS_POPUP | WS_VISIBLE);
+        m_wait = new CWaitingDlg(m_owner, "Scanner warming up");
+    }
+    void TearDown() override
+    {
+        if (m_wait)
+            m_wait->Destroy();
+        DestroyWindow(m_owner);
+    }
+    HWND m_owner = nullptr;
+    IWaitingMessageDlg* m_wait = nullptr;
+    HWND Window() const { return static_cast<CWaitingDlg*>(m_wait)->m_hWnd; }
+};
+
+TEST_F(WaitingWindow, HidingBeforeShowingChangesNothing)
+{
+    EXPECT_EQ(m_wait->Show(false), FALSE);
+    EXPECT_EQ(Window(), nullptr);
+}
+
+TEST_F(WaitingWindow, ShownTwiceIsOneWindowWithTheHostsCaption)
+{
+    EXPECT_EQ(m_wait->Show(true), FALSE); // not visible before
+    const HWND first = Window();
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(IsWindowVisible(first));
+    char caption[64] = {};
+    GetWindowTextA(first, caption, sizeof caption);
+    EXPECT_STREQ(caption, "Scanner warming up");
+    EXPECT_NE(m_wait->Show(true), FALSE);
+    EXPECT_EQ(Window(), first);
+}
+
+TEST_F(WaitingWindow, HiddenWindowIsGoneAndComesBackNew)
+{
+    m_wait->Show(true);
+    const HWND first = Window();
+    EXPECT_NE(m_wait->Show(false), FALSE);
+    EXPECT_FALSE(IsWindow(first));
+    m_wait->Show(true);
+    EXPECT_TRUE(IsWindow(Window()));
+    char caption[64] = {};
+    GetWindowTextA(Window(), caption, sizeof caption);
+    EXPECT_STREQ(caption, "Scanner warming up");
+}
+
+TEST_F(WaitingWindow, DestroyEndsWindowAndObject)
+{
+    m_wait->Show(true);
+    const HWND window = Window();
+    m_wait->Destroy();
+    m_wait = nullptr;
+    EXPECT_FALSE(IsWindow(window));
+}
+
+// A null caption from the host is an empty one.
+TEST(WaitingWindowCaption, NullCaptionIsEmpty)
+{
+    IWaitingMessageDlg* wait = new CWaitingDlg(nullptr, nullptr);
+    wait->Show(true);
+    char caption[16] = "x";
+    GetWindowTextA(static_cast<CWaitingDlg*>(wait)->m_hWnd, caption, sizeof caption);
+    EXPECT_STREQ(caption, "");
+    wait->Destroy();
+}
 
 } // namespace
