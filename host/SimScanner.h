@@ -90,6 +90,10 @@ public:
     const std::vector<uint8_t>& prescanPixels() const { return m_prescan; }
     uint32_t prescanWidth() const { return m_prescanWidth; }
     uint32_t prescanHeight() const { return m_prescanHeight; }
+    // The picture the profile names (3 bytes a pixel), empty when the scanner draws its page.
+    const std::vector<uint8_t>& loadedImage() const { return m_image; }
+    uint32_t loadedImageWidth() const { return m_imageWidth; }
+    uint32_t loadedImageHeight() const { return m_imageHeight; }
 
     // A page drawn by the scanner itself: white paper, a grey frame, black text lines
     // and a colour picture, so crop, tone and histogram have something to find.

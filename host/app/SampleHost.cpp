@@ -304,7 +304,10 @@ int CSampleHost::Transfer(const ScanSettings& record)
     // The area the scan covers, at its resolution: what the transfer counts its rows in.
     const size_t limit = FeederScan(record.docSource) ? alAdfMax : alFlatbedMax;
     const SIZE area = areaLimits.size() > limit ? areaLimits[limit] : SIZE{0, 0};
-    const SamplePage page = DrawSamplePage(area, std::min<uint32_t>(std::max<uint32_t>(record.resolution, 1), 300));
+    const SamplePage page =
+        loadedImage().empty()
+            ? DrawSamplePage(area, std::min<uint32_t>(std::max<uint32_t>(record.resolution, 1), 300))
+            : ImageSamplePage(area, loadedImageWidth(), loadedImageHeight(), loadedImage());
     RgbImage picture;
     std::string why;
     const bool cut = CutScannedArea(page, record, picture, why);

@@ -1,6 +1,7 @@
 #include "ScanOutput.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -102,7 +103,6 @@ SamplePage DrawSamplePage(SIZE area, uint32_t dpi)
 {
     SamplePage page;
     page.area = area;
-    page.dpi = dpi;
     if (area.cx <= 0 || area.cy <= 0 || dpi == 0)
         return page;
     page.image.width = static_cast<uint32_t>(uint64_t(area.cx) * dpi / 1200);
@@ -111,6 +111,18 @@ SamplePage DrawSamplePage(SIZE area, uint32_t dpi)
         page.image = RgbImage{};
     else
         page.image.pixels = CSimScanner::DrawPage(page.image.width, page.image.height);
+    return page;
+}
+
+SamplePage ImageSamplePage(SIZE area, uint32_t width, uint32_t height, const std::vector<uint8_t>& pixels)
+{
+    SamplePage page;
+    page.area = area;
+    if (area.cx <= 0 || area.cy <= 0 || width == 0 || height == 0 || pixels.size() < size_t(width) * height * 3)
+        return page;
+    page.image.width = width;
+    page.image.height = height;
+    page.image.pixels = pixels;
     return page;
 }
 
@@ -154,18 +166,20 @@ bool CutScannedArea(const SamplePage& page, const ScanSettings& record, RgbImage
     out.width = static_cast<uint32_t>(width);
     out.height = static_cast<uint32_t>(height);
     out.pixels.resize(size_t(width) * height * 3);
-    // Output pixel x covers [left + x * 1200 / dpi, ...) in 1/1200 inch; its centre is
-    // sampled on the page, in the page's own pixels.
+    // Output pixel x covers [left + x * 1200 / dpi, ...) in 1/1200 inch; the page pixel
+    // under its centre is taken. Doubles hold every position exactly enough, whatever the
+    // record's numbers (a product in 64-bit integers could overflow).
+    auto sample = [](int64_t start, uint32_t i, uint64_t dpi, LONG areaSide, uint32_t pixels) {
+        const double at = double(start) + (double(i) + 0.5) * 1200.0 / double(dpi);
+        const double p = std::floor(at * double(pixels) / double(areaSide));
+        return static_cast<uint32_t>(std::clamp(p, 0.0, double(pixels - 1)));
+    };
     std::vector<uint32_t> columns(out.width);
     for (uint32_t x = 0; x < out.width; ++x)
-    {
-        const uint64_t at = uint64_t(left) * 2 * dpi + (2 * uint64_t(x) + 1) * 1200; // in 1 / (2400 dpi)
-        columns[x] = static_cast<uint32_t>(std::min<uint64_t>(at * page.dpi / (2400 * dpi), src.width - 1));
-    }
+        columns[x] = sample(left, x, dpi, page.area.cx, src.width);
     for (uint32_t y = 0; y < out.height; ++y)
     {
-        const uint64_t at = uint64_t(top) * 2 * dpi + (2 * uint64_t(y) + 1) * 1200;
-        const uint32_t sy = static_cast<uint32_t>(std::min<uint64_t>(at * page.dpi / (2400 * dpi), src.height - 1));
+        const uint32_t sy = sample(top, y, dpi, page.area.cy, src.height);
         const uint8_t* row = src.pixels.data() + size_t(sy) * src.width * 3;
         uint8_t* dst = out.pixels.data() + size_t(y) * out.width * 3;
         for (uint32_t x = 0; x < out.width; ++x)

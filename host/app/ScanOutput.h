@@ -29,15 +29,17 @@ struct RgbImage
 constexpr uint64_t kMaxCutBytes = 256ull << 20;
 constexpr uint32_t kMaxCutSide = 65535;
 
-// The simulated scanner's page for one source: drawn over the source's largest area
-// (1/1200 inch) at a base resolution; a cut samples it at the asked resolution.
+// The simulated scanner's page for one source: a picture that covers the source's largest
+// area (1/1200 inch); a cut samples it at the asked resolution. The scanner draws its own
+// page at a base resolution, or shows the picture its profile names, stretched to the area
+// as its prescans are.
 struct SamplePage
 {
-    SIZE area{};         // 1/1200 inch
-    uint32_t dpi = 0;    // of `image`
+    SIZE area{}; // 1/1200 inch
     RgbImage image;
 };
 SamplePage DrawSamplePage(SIZE area, uint32_t dpi);
+SamplePage ImageSamplePage(SIZE area, uint32_t width, uint32_t height, const std::vector<uint8_t>& pixels);
 
 // The record's selection (scanner orientation, 1/1200 inch) at its resolution: the part
 // inside the page's area, each output pixel the page pixel under its centre. False, with

@@ -10,7 +10,9 @@
 #include <iterator>
 #include <string>
 
+#include "../common/BmpFile.h"
 #include "../common/ChildProcess.h"
+#include "../vireo2/NoisyPage.h"
 #include "SimScanner.h"
 
 namespace
@@ -41,18 +43,25 @@ long Field(const std::string& text, const std::string& name, int index)
     return strtol(p, nullptr, 10);
 }
 
-TEST(HostRun, TheAutomaticRunCropsTheSheetAndScansIt)
+std::string Dist() { return Folder() + "..\\dist\\"; }
+
+// A clean folder of its own; the host's automatic run into it, its exit code.
+int RunHost(const std::string& work, const std::string& extra = "")
 {
-    const std::string dist = Folder() + "..\\dist\\";
-    const std::string work = Folder() + "hostrun";
     CreateDirectoryA(work.c_str(), nullptr);
     for (const char* file : {"\\1-before-prescan.png", "\\2-after-prescan.png", "\\3-after-auto-crop.png",
                              "\\out\\scan-001.txt", "\\out\\scan-001.bmp"})
         DeleteFileA((work + file).c_str());
-    const int code = RunProgram("\"" + dist + "lumbra-host.exe\" --auto --timeout 90 --shots \"" + work + "\" --out \"" +
-                             work + "\\out\"",
-                         120000);
-    ASSERT_EQ(code, 0) << "the host's exit code";
+    return RunProgram("\"" + Dist() + "lumbra-host.exe\" --auto --timeout 90 --shots \"" + work + "\" --out \"" +
+                          work + "\\out\"" + extra,
+                      120000);
+}
+
+TEST(HostRun, TheAutomaticRunCropsTheSheetAndScansIt)
+{
+    const std::string dist = Dist();
+    const std::string work = Folder() + "hostrun";
+    ASSERT_EQ(RunHost(work), 0) << "the host's exit code";
 
     for (const char* shot : {"1-before-prescan", "2-after-prescan", "3-after-auto-crop"})
     {
@@ -95,6 +104,47 @@ TEST(HostRun, TheAutomaticRunCropsTheSheetAndScansIt)
         if (middle[3 * x] == 200 && middle[3 * x + 1] == 200 && middle[3 * x + 2] == 200)
             frameAt = x;
     EXPECT_GE(frameAt, 0) << "no frame within " << dpi / 75 << " pixels of the left edge";
+    DeleteObject(bitmap);
+}
+
+// The reported prescan as the scanner's picture: a document at x 100-399, y 150-599 of the
+// flatbed's 637 x 1050 prescan pixels on a lid of 252 with noise and dust. The automatic
+// crop on the demo's road selects the document, and the scan is cut from that picture.
+TEST(HostRun, ANoisyPrescanWithDustCropsToTheDocument)
+{
+    const std::string work = Folder() + "hostrun-noisy";
+    CreateDirectoryA(work.c_str(), nullptr);
+    NoisyPageSpec spec;
+    spec.height = 1050;
+    const NoisyPage page = MakeNoisyPage(spec);
+    ASSERT_TRUE(WriteBmp24(work + "\\noisy.bmp", int(page.width), int(page.height), [&](int x, int y, uint8_t rgb[3]) {
+        const uint8_t* p = page.at(uint32_t(x), uint32_t(y));
+        rgb[0] = p[0], rgb[1] = p[1], rgb[2] = p[2];
+    }));
+    const std::string profile = work + "\\scanner.ini";
+    ASSERT_TRUE(CopyFileA((Dist() + "scanner.ini").c_str(), profile.c_str(), FALSE));
+    ASSERT_TRUE(WritePrivateProfileStringA("Prescan", "Image", "noisy.bmp", profile.c_str()));
+    ASSERT_TRUE(WritePrivateProfileStringA("Device", "AdfLoaded", "0", profile.c_str()));
+
+    ASSERT_EQ(RunHost(work, " --profile \"" + profile + "\""), 0) << "the host's exit code";
+    const std::string text = ReadText(work + "\\out\\scan-001.txt");
+    EXPECT_EQ(Field(text, "selection", 0), long(spec.left) * 16) << text;
+    EXPECT_EQ(Field(text, "selection", 1), long(spec.top) * 16);
+    EXPECT_EQ(Field(text, "selection", 2), long(spec.right) * 16);
+    EXPECT_EQ(Field(text, "selection", 3), long(spec.bottom) * 16);
+
+    // The picture is the document: its left column is paper and print, none of it the lid.
+    HBITMAP bitmap = static_cast<HBITMAP>(LoadImageA(nullptr, (work + "\\out\\scan-001.bmp").c_str(), IMAGE_BITMAP,
+                                                     0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION));
+    ASSERT_NE(bitmap, nullptr);
+    DIBSECTION dib{};
+    ASSERT_EQ(GetObjectA(bitmap, sizeof dib, &dib), int(sizeof dib));
+    const long dpi = Field(text, "resolution", 0);
+    EXPECT_EQ(dib.dsBm.bmWidth, long(spec.right - spec.left) * 16 * dpi / 1200);
+    long lid = 0;
+    for (long y = 0; y < dib.dsBm.bmHeight; ++y)
+        lid += static_cast<const uint8_t*>(dib.dsBm.bmBits)[size_t(y) * dib.dsBm.bmWidthBytes + 1] > 246;
+    EXPECT_LT(lid, dib.dsBm.bmHeight / 100) << "rows whose first pixel is as light as the lid";
     DeleteObject(bitmap);
 }
 
