@@ -19,12 +19,13 @@
 #include "BasicPage.h"
 #include "ColorManagementPage.h"
 #include "FiltersPage.h"
-#include "FrameDlg.h"
-#include "GradientBkgnd.h"
 #include "HistogramPage.h"
 #include "LocalizationMngr.h"
+#include "MainFrame.h"
 #include "MessageDialog.h"
+#include "ParametersMngr.h"
 #include "PreferencesPage.h"
+#include "Preview.h"
 #include "ProgressDialog.h"
 #include "QuestionDialog.h"
 #include "RetryConfigureMessageDlg.h"
@@ -36,33 +37,20 @@
 
 namespace {
 
-// The scan dialog and the preview panel as framework instances with the main window's
-// frame and background; their own classes add the controls' behaviour.
-class CMainFramePicture : public CForm<221>,
-                          public CGradientBkgndT<CMainFramePicture>,
-                          public CFrameDlgT<CMainFramePicture>
+// The scan dialog on the settings model's defaults, without a host: the single instance,
+// which ends itself when its window closes.
+std::shared_ptr<void> OpenMainFrame(HWND, HWND& window)
 {
-public:
-    CMainFramePicture() : CForm<221>(nullptr), CGradientBkgndT(258, 1), CFrameDlgT(257, 334, 269, 270, 353) {}
-    const char* GetFormName() override { return "Ravur2 for Tessaro"; }
-    BEGIN_MSG_MAP_EX(CMainFramePicture)
-        CHAIN_MSG_MAP(CForm<221>)
-        CHAIN_MSG_MAP(CGradientBkgndT<CMainFramePicture>)
-        CHAIN_MSG_MAP(CFrameDlgT<CMainFramePicture>)
-        REFLECT_NOTIFICATIONS()
-    END_MSG_MAP()
-};
-
-class CPreviewPicture : public CForm<304>
-{
-public:
-    CPreviewPicture() : CForm<304>(nullptr) {}
-    const char* GetFormName() override { return "Preview Panel"; }
-    BEGIN_MSG_MAP_EX(CPreviewPicture)
-        CHAIN_MSG_MAP(CForm<304>)
-        REFLECT_NOTIFICATIONS()
-    END_MSG_MAP()
-};
+    if (CParametersMngr::instance() == nullptr)
+        CParametersMngr::create()->loadParameters();
+    CMainFrame* frame = CMainFrame::create();
+    window = frame != nullptr ? frame->Create(nullptr) : nullptr;
+    return std::shared_ptr<void>(frame, [](void* object) {
+        if (object != nullptr)
+            static_cast<CMainFrame*>(object)->Close();
+        CParametersMngr::destroy();
+    });
+}
 
 void NoAction(HWND) {}
 
@@ -76,21 +64,27 @@ struct DialogCase
     std::function<std::shared_ptr<void>(HWND parent, HWND& window)> create;
 };
 
+// The object and its window end together when the last reference goes.
 template <class T, class... Args>
 std::function<std::shared_ptr<void>(HWND, HWND&)> Maker(Args... args)
 {
     return [=](HWND parent, HWND& window) {
-        auto dialog = std::make_shared<T>(args...);
+        T* dialog = new T(args...);
         window = dialog->Create(parent);
-        return std::shared_ptr<void>(dialog);
+        return std::shared_ptr<void>(dialog, [](void* object) {
+            T* ended = static_cast<T*>(object);
+            if (ended->m_hWnd)
+                ::DestroyWindow(ended->m_hWnd);
+            delete ended;
+        });
     };
 }
 
 const std::vector<DialogCase>& Cases()
 {
     static const std::vector<DialogCase> cases = {
-        { 221, "main-window", "main", false, Maker<CMainFramePicture>() },
-        { 304, "preview", "main", true, Maker<CPreviewPicture>() },
+        { 221, "main-window", "main", false, &OpenMainFrame },
+        { 304, "preview", "main", true, Maker<CPreviewEx>() },
         { 341, "retry", "boxes", false, Maker<CRetryMessageDlg<341>>(16, 0u) },
         { 342, "retry-port", "boxes", false, Maker<CRetryConfigureMessageDlg<342>>(17, 0u, &NoAction) },
         { 357, "retry-user", "boxes", false, Maker<CRetryConfigureMessageDlg<357>>(9, 0u, &NoAction) },
@@ -229,7 +223,6 @@ TEST_P(DialogPictures, EveryDialogIsShownLocalizedAndSaved)
         for (const std::string& cut : CutTexts(window))
             ADD_FAILURE() << language.name << " dialog " << c.id << ": text cut: " << cut;
 
-        DestroyWindow(window);
         dialog.reset();
         if (holder)
             DestroyWindow(holder);
