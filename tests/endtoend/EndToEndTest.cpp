@@ -379,6 +379,30 @@ TEST_F(EndToEnd, FeederPrescanFollowsTheHostsPermission)
     }
 }
 
+TEST_F(EndToEnd, PrescanOnStartRunsUnlessTheSourceIsTheFeeder)
+{
+    struct Case
+    {
+        uint32_t source;
+        uint8_t paperInFeeder;
+        size_t prescans;
+    };
+    // "Auto" with paper in the feeder resolves to the feeder.
+    const Case cases[] = {{dsFlatbed, 0, 1}, {dsAuto, 0, 1}, {dsAdf, 0, 0}, {dsAuto, 1, 0}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.source) + " paper " + std::to_string(c.paperInFeeder));
+        m_scanner.calls.clear();
+        m_scanner.current.prescanOnStart = 1;
+        m_scanner.current.docSource = c.source;
+        m_scanner.flags[ptAdfLoaded] = c.paperInFeeder;
+        ASSERT_NE(Show(&m_scanner), nullptr);
+        PumpUntilQuiet();
+        EXPECT_EQ(Count("StartPrescan"), c.prescans);
+        s_closeUI(nullptr);
+    }
+}
+
 TEST_F(EndToEnd, StartGetDataFromOutsideStartsAPrescan)
 {
     HWND window = Show(&m_scanner);
