@@ -230,12 +230,6 @@ void CMainFrame::placePreview()
     m_preview.ShowWindow(SW_SHOW);
     m_preview.loadPicture(GetLocalizationFiles().Get(CLocalizationFiles::kMainBitmaps), this);
     m_preview.finishImage();
-    // The panel's sizes follow the model's largest area from the start.
-    if (const CParametersMngr* model = CParametersMngr::instance())
-    {
-        const SIZE native = model->area().getMaxSize(true);
-        m_preview.setNativeSize(&native);
-    }
     CenterWindow();
 }
 

@@ -289,6 +289,11 @@ void CPreviewEx::loadPicture(const char* path, CMainFrame* owner)
 {
     m_bitmap.SetWindow(m_hWnd);
     m_owner = owner;
+    // The sizes first, without a rebuild: the picture is then drawn once, at its place.
+    m_building = true;
+    const SIZE native = modelNativeSize();
+    setNativeSize(&native);
+    m_building = false;
     m_loading = true;
     m_bitmap.CreateBitmapSource(path);
     refreshImage(false);

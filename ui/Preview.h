@@ -104,7 +104,8 @@ public:
     CPreviewEx() = default;
     ~CPreviewEx() override = default;
 
-    // The module's own picture from a bitmap file, shown whole.
+    // The module's own picture from a bitmap file, shown whole, fitted to the model's
+    // largest area.
     void loadPicture(const char* path, CMainFrame* owner);
     // A new, empty prescan image for `header`.
     virtual void newImage(const BITMAPINFOHEADER* header);
