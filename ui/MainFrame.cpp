@@ -6,6 +6,7 @@
 
 #include <windowsx.h>
 
+#include "AboutDialog.h"
 #include "DSCallbackHandler.h"
 #include "FavoriteItem.h"
 #include "FavoriteMngr.h"
@@ -311,7 +312,12 @@ LRESULT CMainFrame::OnClose(UINT, WPARAM, LPARAM, BOOL&)
     return 0;
 }
 
-LRESULT CMainFrame::OnAbout(UINT, WPARAM, LPARAM, BOOL&) { return 0; }
+LRESULT CMainFrame::OnAbout(UINT, WPARAM, LPARAM, BOOL&)
+{
+    CAboutDialog about;
+    about.DoModal(m_hWnd);
+    return 0;
+}
 
 LRESULT CMainFrame::OnDestroy(UINT, WPARAM, LPARAM, BOOL& handled)
 {

@@ -606,3 +606,35 @@ TEST_F(MainFrameInProcess, TheWindowHandsTheRecordOutAndTakesOneInWithNotificati
     support->setParameters(nullptr);
 }
 } // namespace
+
+namespace
+{
+HWND g_aboutSeen = nullptr;
+HWND g_aboutOwner = nullptr;
+
+// Runs inside the About dialog's own message loop: notes the dialog and closes it.
+void CALLBACK CloseAbout(HWND, UINT, UINT_PTR id, DWORD)
+{
+    HWND about = ::GetActiveWindow();
+    if (about != nullptr && CMainFrame::instance() != nullptr && about != CMainFrame::instance()->m_hWnd)
+    {
+        g_aboutSeen = about;
+        g_aboutOwner = ::GetWindow(about, GW_OWNER);
+        ::EndDialog(about, IDCANCEL);
+    }
+    ::KillTimer(nullptr, id);
+}
+
+TEST_F(MainFrameInProcess, TheAboutButtonsMessageOpensTheAboutDialogOverTheWindow)
+{
+    CMainFrame* frame = Open();
+    ASSERT_NE(frame, nullptr);
+    g_aboutSeen = nullptr;
+    ::SetTimer(nullptr, 0, 50, &CloseAbout);
+    frame->SendMessage(WM_FRAME_ABOUT);
+    ASSERT_NE(g_aboutSeen, nullptr) << "a modal dialog ran";
+    EXPECT_EQ(g_aboutOwner, frame->m_hWnd);
+    EXPECT_FALSE(::IsWindow(g_aboutSeen));
+    EXPECT_TRUE(frame->IsWindowEnabled()) << "the window is usable again afterwards";
+}
+} // namespace
