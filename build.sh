@@ -117,12 +117,14 @@ bench)
     # rebuild under Wine against the library's chain alone (the module is Windows code).
     "$here/platform/vireo2/bench/run.sh" "$build-native" "$@"
     configure_and_build
-    cmake --build "$build" --target bench_pipeline bench_mainframe -j"$(nproc)"
+    cmake --build "$build" --target bench_pipeline bench_mainframe bench_preview -j"$(nproc)"
     trap stop_desktop EXIT
     start_desktop
     wine "$build/bin/bench_pipeline.exe" </dev/null
     # The scan dialog's opening and a whole prescan through the exports.
     wine "$build/bin/bench_mainframe.exe" </dev/null
+    # The preview's repaint after a slider move, from the model's notification on.
+    wine "$build/bin/bench_preview.exe" </dev/null
     ;;
 *)
     echo "usage: ./build.sh [build|test|demo [--auto]|bench] [ctest arguments]" >&2

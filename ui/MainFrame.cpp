@@ -600,6 +600,32 @@ LRESULT CMainFrame::OnZoom(WORD, WORD id, HWND, BOOL&)
     return 0;
 }
 
+LRESULT CMainFrame::OnMouseWheel(UINT, WPARAM wParam, LPARAM lParam, BOOL& handled)
+{
+    POINT point{short(LOWORD(lParam)), short(HIWORD(lParam))};
+    ::ScreenToClient(m_hWnd, &point);
+    HWND host = GetDlgItem(kPreviewHost);
+    HWND under = ::ChildWindowFromPointEx(m_hWnd, point, CWP_SKIPINVISIBLE);
+    if (host == nullptr || under != host || m_preview.m_hWnd == nullptr)
+    {
+        handled = FALSE;
+        return 0;
+    }
+    RECT hostRect, previewRect;
+    ::GetWindowRect(host, &hostRect);
+    ::GetWindowRect(m_preview, &previewRect);
+    // The origin is the host's top-left corner, its top-right one in a mirrored layout.
+    const bool mirrored = (GetExStyle() & WS_EX_LAYOUTRTL) != 0;
+    const bool atOrigin = hostRect.top == previewRect.top &&
+                          (mirrored ? hostRect.right == previewRect.right : hostRect.left == previewRect.left);
+    if (!atOrigin)
+    {
+        handled = FALSE;
+        return 0;
+    }
+    return m_preview.SendMessage(WM_MOUSEWHEEL, wParam, lParam);
+}
+
 LRESULT CMainFrame::OnRotate(WORD, WORD, HWND, BOOL&)
 {
     if (CParametersMngr* model = CParametersMngr::instance())

@@ -141,6 +141,7 @@ public:
         MESSAGE_HANDLER(WM_GET_DATA, OnGetData)
         MESSAGE_HANDLER(WM_START_GET_DATA, OnStartGetData)
         MESSAGE_HANDLER(WM_NCHITTEST, OnNcHitTest)
+        MESSAGE_HANDLER(WM_MOUSEWHEEL, OnMouseWheel)
         MESSAGE_HANDLER(WM_SIZE, OnSize)
         MESSAGE_HANDLER(WM_MAINFRAME_SCAN, OnScanMessage)
         MESSAGE_HANDLER(WM_MAINFRAME_PRESCAN, OnPrescanMessage)
@@ -177,6 +178,8 @@ private:
     LRESULT OnGetData(UINT, WPARAM, LPARAM, BOOL&);
     LRESULT OnStartGetData(UINT, WPARAM, LPARAM, BOOL&);
     LRESULT OnNcHitTest(UINT, WPARAM, LPARAM, BOOL&);
+    // The wheel over the preview's host control goes to the preview.
+    LRESULT OnMouseWheel(UINT, WPARAM wParam, LPARAM lParam, BOOL& handled);
     LRESULT OnSize(UINT, WPARAM wParam, LPARAM, BOOL& handled);
     // The layout's event for the preview's host control and the page area.
     static LRESULT OnChildMoved(CMainFrame* frame, HWND child);

@@ -68,7 +68,7 @@ bool IsImageId(uint32_t id)
 }
 } // namespace
 
-CPreview::CPreview() : Form(nullptr) {}
+CPreview::CPreview() : Form(nullptr), m_rubber(this), m_steps(MakeRuleScales()) {}
 
 CPreview::~CPreview() { leaveModel(); }
 
@@ -99,6 +99,7 @@ LRESULT CPreview::OnInitDialog(UINT message, WPARAM wParam, LPARAM lParam, BOOL&
     m_mirrored = dc != nullptr && (::GetLayout(dc) & LAYOUT_RTL) != 0;
     if (dc != nullptr)
         ::ReleaseDC(m_hWnd, dc);
+    m_rubber.setMirrored(m_mirrored);
     return 1;
 }
 
@@ -138,12 +139,28 @@ LRESULT CPreview::OnPaint(UINT, WPARAM, LPARAM, BOOL&)
     PAINTSTRUCT paint;
     HDC dc = ::BeginPaint(m_hWnd, &paint);
     if (dc != nullptr)
+    {
         paintImage(dc, paint.rcPaint);
+        RECT client;
+        GetClientRect(&client);
+        ::IntersectClipRect(dc, kBand, kBand, client.right, client.bottom);
+        UILog()->Print("drawRubber: onPaint");
+        m_rubber.draw(dc, nullptr, false);
+    }
     ::EndPaint(m_hWnd, &paint);
     return 0;
 }
 
 void CPreview::drawRulers(HDC, int, int) {}
+
+void CPreview::invalidateRulers()
+{
+    RECT client;
+    GetClientRect(&client);
+    const RECT top{0, 0, client.right, kBand}, left{0, 0, kBand, client.bottom};
+    ::InvalidateRect(m_hWnd, &top, TRUE);
+    ::InvalidateRect(m_hWnd, &left, TRUE);
+}
 
 void CPreview::refreshImage(bool rebuild)
 {
@@ -197,29 +214,32 @@ bool CPreview::setNativeSize()
 
 bool CPreview::updateScale()
 {
-    const double w = double(m_fitSize.cx), h = double(m_fitSize.cy);
-    SIZE newSize{0, 0};
-    if (w > 0 && h > 0)
+    const ZoomResult zoom = ComputeZoom(m_fitSize, m_maxSize, m_scale);
+    if (zoom.size.cx > 0 && zoom.size.cy > 0)
     {
-        const double tw = std::min(double(m_maxSize.cx), std::max(w, m_scale * w));
-        const double th = std::min(double(m_maxSize.cy), std::max(h, m_scale * h));
-        double real = std::min(tw / w, th / h);
-        UILog()->Print("CPreview::updateScale: new real scale = %f", real);
-        newSize = SIZE{LONG(w * real + 0.5), LONG(h * real + 0.5)};
-        double grid = 1.0;
-        while (grid < real - 1e-9)
-            grid *= 1.5;
-        m_scale = grid;
+        UILog()->Print("CPreview::updateScale: new real scale = %f", zoom.real);
+        m_scale = zoom.scale;
         UILog()->Print("CPreview::updateScale: new scale = %f", m_scale);
     }
-    if (newSize.cx == m_imageSize.cx && newSize.cy == m_imageSize.cy)
+    if (zoom.size.cx == m_imageSize.cx && zoom.size.cy == m_imageSize.cy)
     {
         UILog()->Print("CPreview::updateScale: no scaling!");
         return false;
     }
-    m_imageSize = newSize;
+    m_imageSize = zoom.size;
     m_bitmap.SetInscribedSize(m_imageSize);
+    chooseRulerStep();
+    updateScrollBars();
     refreshImage(true);
+    RECT bounds{kBand, kBand, kBand + m_imageSize.cx, kBand + m_imageSize.cy};
+    if (m_hWnd != nullptr)
+    {
+        RECT client;
+        GetClientRect(&client);
+        ::IntersectRect(&bounds, &bounds, &client);
+    }
+    m_rubber.setBounds(&bounds);
+    drawRubber(false);
     return true;
 }
 
@@ -256,6 +276,17 @@ void CPreview::updateParameter(uint32_t id)
     }
     switch (id)
     {
+    case spSelection:
+        drawRubber(true);
+        break;
+    case spResolution:
+    case spUnits:
+        if (m_fitSize.cx != 0 && m_fitSize.cy != 0)
+        {
+            chooseRulerStep();
+            invalidateRulers();
+        }
+        break;
     case spDocSource:
     case spRotate:
     {
@@ -264,16 +295,23 @@ void CPreview::updateParameter(uint32_t id)
             ::InvalidateRect(m_hWnd, nullptr, TRUE);
         else if (id == spRotate)
             refreshImage(true);
+        drawRubber(true);
         break;
     }
     case spFlip:
+        drawRubber(false);
         refreshImage(true);
         break;
     case spAll:
     {
         const SIZE native = modelNativeSize();
         if (!setNativeSize(&native))
+        {
+            chooseRulerStep();
+            invalidateRulers();
+            drawRubber(false);
             refreshImage(true);
+        }
         else
             ::InvalidateRect(m_hWnd, nullptr, TRUE);
         break;
@@ -282,8 +320,6 @@ void CPreview::updateParameter(uint32_t id)
         break;
     }
 }
-
-void CPreviewEx::drawRulers(HDC, int, int) {}
 
 void CPreviewEx::loadPicture(const char* path, CMainFrame* owner)
 {
@@ -308,6 +344,7 @@ void CPreviewEx::newImage(const BITMAPINFOHEADER* header)
 {
     m_loading = true;
     m_displayBitmap = nullptr;
+    m_rubber.forget(); // the background below wipes the outline
     if (HDC dc = ::GetDC(m_hWnd))
     {
         paintBackground(dc);

@@ -3,11 +3,14 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <map>
 
 #include "BitmapHandler.h"
 #include "DialogIds.h"
 #include "Form.h"
 #include "ParametersMngr.h"
+#include "Rubber.h"
+#include "Rulers.h"
 #include "wtl.h"
 
 // The preview panel: a child dialog on template 304 inside the main window that shows the
@@ -46,11 +49,29 @@ public:
     void refreshImage(bool rebuild);
     // The rulers, drawn at the end of the background; none in the plain panel.
     virtual void drawRulers(HDC dc, int scrollX, int scrollY);
+    // The ruler step and tick spacing for the visible height, the display unit and the
+    // settings' resolution.
+    void chooseRulerStep();
+    // Both scroll bars for the displayed size, the view's centre kept where it was.
+    void updateScrollBars();
+    // The rubber takes the model's selection (display orientation); with `draw` its outline
+    // moves there on the screen.
+    void drawRubber(bool draw);
 
     // What tests read back.
     double scale() const { return m_scale; }
     SIZE imageSize() const { return m_imageSize; }
     SIZE nativeSize() const { return m_nativeSize; }
+    SIZE fitSize() const { return m_fitSize; }
+    SIZE maxSize() const { return m_maxSize; }
+    int scrollX() const { return m_scrollX; }
+    int scrollY() const { return m_scrollY; }
+    int scrollRangeX() const { return m_scrollRangeX; }
+    int scrollRangeY() const { return m_scrollRangeY; }
+    int tickCount() const { return m_tickCount; }
+    double tickDistance() const { return m_tickDistance; }
+    double rulerStep() const { return m_step; }
+    const CRubber& rubber() const { return m_rubber; }
     HBITMAP displayBitmap() const { return m_displayBitmap; }
     CBitmapHandler& bitmap() { return m_bitmap; }
     // The picture's rectangle in client coordinates, cut to the area right of and below the bands.
@@ -61,6 +82,12 @@ public:
         MESSAGE_HANDLER(WM_PAINT, OnPaint)
         MESSAGE_HANDLER(WM_ERASEBKGND, OnEraseBkgnd)
         MESSAGE_HANDLER(WM_RBUTTONUP, OnRButtonUp)
+        MESSAGE_HANDLER(WM_HSCROLL, OnScroll)
+        MESSAGE_HANDLER(WM_VSCROLL, OnScroll)
+        MESSAGE_HANDLER(WM_LBUTTONDOWN, OnLButtonDown)
+        MESSAGE_HANDLER(WM_LBUTTONUP, OnLButtonUp)
+        MESSAGE_HANDLER(WM_MOUSEMOVE, OnMouseMove)
+        MESSAGE_HANDLER(WM_MOUSEWHEEL, OnMouseWheel)
         CHAIN_MSG_MAP(Form)
         REFLECT_NOTIFICATIONS()
     END_MSG_MAP()
@@ -70,13 +97,24 @@ protected:
     LRESULT OnPaint(UINT, WPARAM, LPARAM, BOOL&);
     LRESULT OnEraseBkgnd(UINT, WPARAM wParam, LPARAM, BOOL&);
     LRESULT OnRButtonUp(UINT, WPARAM, LPARAM, BOOL&) { return 0; }
+    LRESULT OnScroll(UINT message, WPARAM wParam, LPARAM, BOOL&);
+    LRESULT OnLButtonDown(UINT, WPARAM, LPARAM lParam, BOOL&);
+    LRESULT OnLButtonUp(UINT, WPARAM, LPARAM lParam, BOOL&);
+    LRESULT OnMouseMove(UINT, WPARAM wParam, LPARAM lParam, BOOL&);
+    // The wheel, here or handed over by the main window: one line a message, across while
+    // the right button is held.
+    LRESULT OnMouseWheel(UINT, WPARAM wParam, LPARAM, BOOL&);
     // The picture copied into the paint's update area.
     void paintImage(HDC dc, const RECT& update);
     void paintBackground(HDC dc);
+    // The two ruler bands, erased and drawn anew.
+    void invalidateRulers();
     // The model's largest area in display orientation; (0, 0) without a model.
     SIZE modelNativeSize() const;
 
     HBITMAP m_displayBitmap = nullptr;
+    CRubber m_rubber;
+    std::map<uint32_t, RuleScaleDesc> m_steps;
     bool m_building = false;
     int m_scrollX = 0;
     int m_scrollRangeX = 0;
@@ -91,6 +129,9 @@ protected:
     double m_scale = 1.0;
     bool m_mirrored = false;
     CBitmapHandler m_bitmap;
+    int m_tickCount = 0;
+    double m_tickDistance = 0.0;
+    double m_step = 0.0;
     bool m_updateSuspended = false;
 };
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "../common/BenchClock.h"
 #include "SimScanner.h"
 #include "UIExports.h"
 
@@ -21,20 +22,6 @@ namespace
 constexpr int kRounds = 15;
 constexpr SIZE kA4{9921, 14031}; // 210 x 297 mm in 1/1200 inch: 620 x 876 pixels at 75 dpi
 constexpr UINT kPrescanMessage = WM_USER + 0x101;
-
-double Now()
-{
-    LARGE_INTEGER counter, frequency;
-    QueryPerformanceCounter(&counter);
-    QueryPerformanceFrequency(&frequency);
-    return double(counter.QuadPart) * 1e6 / double(frequency.QuadPart);
-}
-
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 // Dispatches until nothing is queued, not even a paint.
 void PumpUntilIdle()

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "../common/BmpFile.h"
+#include "../common/InProcessFrame.h"
 #include "../common/UiInput.h"
 #include "DSCallbackHandler.h"
 #include "HtmlHelp.h"
@@ -44,26 +45,11 @@ protected:
     }
     void TearDown() override
     {
-        if (CMainFrame* frame = CMainFrame::instance())
-            frame->Close();
-        uitest::PumpFor(10);
-        if (CParametersMngr::instance() != nullptr)
-            CParametersMngr::destroy();
-        CDSCallbackHandler::resetInstance();
+        inprocess::CloseFrame();
         ::DeleteFileA(m_page.c_str());
     }
 
-    CMainFrame* Open()
-    {
-        CDSCallbackHandler::setInstance(&m_scanner);
-        CParametersMngr::create()->loadParameters();
-        CMainFrame* frame = CMainFrame::create();
-        if (frame == nullptr || frame->Create(nullptr) == nullptr)
-            return nullptr;
-        frame->show(nullptr);
-        uitest::PumpFor(20);
-        return frame;
-    }
+    CMainFrame* Open() { return inprocess::OpenFrame(m_scanner); }
     // The WM_GET_DATA the window posted to itself, taken off the queue so the test runs each step.
     static bool TakeGetData(HWND window)
     {

@@ -1,0 +1,345 @@
+// The preview inside the main window with the simulated scanner: rulers, zoom, scroll bars,
+// the wheel and the selection rectangle on real windows, read back from their pixels, their
+// scroll bars and the host's next scan record.
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string>
+
+#include "../common/BmpFile.h"
+#include "../common/HolderWindow.h"
+#include "../common/InProcessFrame.h"
+#include "../common/LogCapture.h"
+#include "../common/UiInput.h"
+#include "DSCallbackHandler.h"
+#include "MainFrame.h"
+#include "ParametersMngr.h"
+#include "RegisteredMessages.h"
+#include "SimScanner.h"
+
+namespace
+{
+constexpr COLORREF kPage = RGB(220, 0, 0);
+constexpr COLORREF kInverted = RGB(255 - 220, 255, 255); // the page under the rubber's pen
+
+std::string TempPath(const char* name)
+{
+    char folder[MAX_PATH] = {};
+    ::GetTempPathA(MAX_PATH, folder);
+    return std::string(folder) + name + std::to_string(::GetCurrentProcessId()) + ".bmp";
+}
+
+COLORREF PixelAt(HWND window, int x, int y)
+{
+    ::UpdateWindow(window);
+    HDC dc = ::GetDC(window);
+    const COLORREF color = ::GetPixel(dc, x, y);
+    ::ReleaseDC(window, dc);
+    return color;
+}
+
+// How many of the pixels from (x, y) along (dx, dy) have `color`.
+int CountAlong(HWND window, POINT from, int dx, int dy, int length, COLORREF color)
+{
+    ::UpdateWindow(window);
+    HDC dc = ::GetDC(window);
+    int n = 0;
+    for (int i = 0; i < length; ++i)
+        n += ::GetPixel(dc, from.x + i * dx, from.y + i * dy) == color;
+    ::ReleaseDC(window, dc);
+    return n;
+}
+
+POINT ToScreen(HWND window, POINT client)
+{
+    ::ClientToScreen(window, &client);
+    return client;
+}
+
+class PreviewWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_page = TempPath("lumbra-preview-page");
+        ASSERT_TRUE(WriteBmp24(m_page, 64, 64, [](int, int, uint8_t rgb[3]) {
+            rgb[0] = GetRValue(kPage);
+            rgb[1] = GetGValue(kPage);
+            rgb[2] = GetBValue(kPage);
+        }));
+        ASSERT_TRUE(m_scanner.LoadPrescanImage(m_page.c_str()));
+        m_scanner.current.docSource = dsFlatbed;
+        m_scanner.current.units = unitInch;
+        m_scanner.current.rotate = 0;
+        m_scanner.current.horizontalFlip = 0;
+        m_scanner.current.verticalFlip = 0;
+    }
+    void TearDown() override
+    {
+        inprocess::CloseFrame();
+        ::DeleteFileA(m_page.c_str());
+    }
+
+    // The main window after a whole prescan, stepped in this thread.
+    CMainFrame* OpenAndPrescan()
+    {
+        CMainFrame* frame = inprocess::OpenFrame(m_scanner);
+        return frame != nullptr && inprocess::RunPrescan(frame) ? frame : nullptr;
+    }
+    // A selection of quarters of the area (display orientation) through the model, painted.
+    static RECT SelectQuarters(HWND preview, int left, int top, int right, int bottom)
+    {
+        const SIZE area = CParametersMngr::instance()->area().getMaxSize(true);
+        const RECT wanted{area.cx * left / 4, area.cy * top / 4, area.cx * right / 4, area.cy * bottom / 4};
+        CParametersMngr::instance()->setSelection(&wanted, true);
+        ::UpdateWindow(preview);
+        return wanted;
+    }
+    // The model's selection, display orientation.
+    static RECT Selection()
+    {
+        RECT r;
+        CParametersMngr::instance()->getSelection(&r, true);
+        return r;
+    }
+
+    CSimScanner m_scanner;
+    std::string m_page;
+};
+
+TEST_F(PreviewWindow, RulersBandsAndTheAreaAroundThePictureHaveTheirColours)
+{
+    CMainFrame* frame = OpenAndPrescan();
+    ASSERT_NE(frame, nullptr);
+    CPreviewEx& preview = frame->preview();
+    ASSERT_GT(preview.tickCount(), 0);
+    const int td = int(preview.tickDistance());
+    ASSERT_GT(td, 8);
+    const SIZE image = preview.imageSize();
+    RECT client;
+    ::GetClientRect(preview, &client);
+    // Major ticks from 5 down to the band's edge, one every tick distance, on both rulers.
+    for (int i = 1; i < preview.tickCount() && 20 + i * preview.tickDistance() < image.cx; ++i)
+    {
+        const int x = int(i * preview.tickDistance()) + 20;
+        SCOPED_TRACE("tick " + std::to_string(i));
+        EXPECT_EQ(PixelAt(preview, x, 6), RGB(0, 0, 0));
+        EXPECT_EQ(PixelAt(preview, x, 19), RGB(0, 0, 0));
+        EXPECT_EQ(PixelAt(preview, x, 3), CPreview::kRulerBand);
+        EXPECT_EQ(PixelAt(preview, x + td / 2, 18), CPreview::kRulerBand);
+    }
+    const int y = int(preview.tickDistance()) + 20;
+    EXPECT_EQ(PixelAt(preview, 6, y), RGB(0, 0, 0));
+    EXPECT_EQ(PixelAt(preview, 3, y), CPreview::kRulerBand);
+    // The page is narrower than the square panel: the strip right of it.
+    ASSERT_LT(20 + image.cx, client.right - 4);
+    EXPECT_EQ(PixelAt(preview, 20 + image.cx + 2, client.bottom / 2), CPreview::kAround);
+    EXPECT_EQ(PixelAt(preview, 20 + image.cx / 2, 20 + image.cy / 3), kPage);
+}
+
+TEST_F(PreviewWindow, ZoomBringsScrollBarsThatKeepTheCentreAndLeaveAtTheFit)
+{
+    CMainFrame* frame = OpenAndPrescan();
+    ASSERT_NE(frame, nullptr);
+    CPreviewEx& preview = frame->preview();
+    const SIZE fit = preview.imageSize();
+    EXPECT_EQ(preview.scrollRangeY(), 0);
+    SCROLLINFO bar{sizeof(bar), SIF_ALL, 0, 0, 0, 0, 0};
+    ::GetScrollInfo(preview, SB_VERT, &bar);
+    EXPECT_EQ(bar.nMax, 0);
+
+    preview.zoomIn();
+    EXPECT_DOUBLE_EQ(preview.scale(), 1.5);
+    EXPECT_EQ(preview.imageSize().cy, LONG(fit.cy * 1.5 + 0.5));
+    ASSERT_GT(preview.scrollRangeY(), 0);
+    ASSERT_TRUE(::GetScrollInfo(preview, SB_VERT, &bar));
+    EXPECT_EQ(bar.nMax, preview.imageSize().cy + 2);
+    EXPECT_EQ(bar.nPos, preview.scrollY());
+    EXPECT_LE(preview.scrollY(), preview.scrollRangeY());
+    // The first bar puts the view in the middle of the page.
+    EXPECT_NEAR((bar.nPos + bar.nPage / 2.0) / bar.nMax, 0.5, 0.01);
+
+    for (int i = 0; i < 8; ++i)
+        preview.zoomIn();
+    EXPECT_EQ(preview.imageSize().cy, preview.maxSize().cy) << "no bigger than twice the prescan";
+    for (int i = 0; i < 12; ++i)
+        preview.zoomOut();
+    EXPECT_EQ(preview.imageSize().cy, fit.cy);
+    EXPECT_DOUBLE_EQ(preview.scale(), 1.0);
+    EXPECT_EQ(preview.scrollRangeY(), 0);
+    EXPECT_EQ(preview.scrollY(), 0);
+}
+
+TEST_F(PreviewWindow, ScrollCodesMoveThePictureAndZoomingOutAtTheTopStaysThere)
+{
+    CMainFrame* frame = OpenAndPrescan();
+    ASSERT_NE(frame, nullptr);
+    CPreviewEx& preview = frame->preview();
+    preview.zoomIn();
+    preview.zoomIn();
+    ASSERT_GT(preview.scrollRangeY(), 100);
+    preview.SendMessage(WM_VSCROLL, SB_TOP, 0);
+    EXPECT_EQ(preview.scrollY(), 0);
+    preview.SendMessage(WM_VSCROLL, SB_LINEDOWN, 0);
+    EXPECT_EQ(preview.scrollY(), 5);
+    preview.SendMessage(WM_VSCROLL, SB_PAGEDOWN, 0);
+    EXPECT_EQ(preview.scrollY(), 55);
+    preview.SendMessage(WM_VSCROLL, SB_BOTTOM, 0);
+    EXPECT_EQ(preview.scrollY(), preview.scrollRangeY());
+    SCROLLINFO bar{sizeof(bar), SIF_POS, 0, 0, 0, 0, 0};
+    ::GetScrollInfo(preview, SB_VERT, &bar);
+    EXPECT_EQ(bar.nPos, preview.scrollY());
+    preview.SendMessage(WM_HSCROLL, SB_RIGHT, 0);
+    EXPECT_EQ(preview.scrollX(), preview.scrollRangeX());
+    // The picture follows: its bottom-right corner is in view, the page's red inside it and
+    // the area colour past it.
+    RECT client;
+    ::GetClientRect(preview, &client);
+    const SIZE image = preview.imageSize();
+    const POINT corner{20 + image.cx - preview.scrollX(), 20 + image.cy - preview.scrollY()};
+    ASSERT_LT(corner.x, client.right);
+    ASSERT_LT(corner.y, client.bottom);
+    EXPECT_EQ(PixelAt(preview, corner.x - 3, corner.y - 3), kPage);
+    EXPECT_EQ(PixelAt(preview, corner.x + 1, corner.y - 3), CPreview::kAround);
+
+    preview.SendMessage(WM_VSCROLL, SB_TOP, 0);
+    preview.SendMessage(WM_VSCROLL, SB_LINEDOWN, 0);
+    preview.zoomOut();
+    EXPECT_EQ(preview.scrollY(), 0) << "near the top a zoom-out stays at the top";
+}
+
+TEST_F(PreviewWindow, TheWheelOverThePreviewScrollsOneLineAndAcrossWithTheRightButton)
+{
+    CMainFrame* frame = OpenAndPrescan();
+    ASSERT_NE(frame, nullptr);
+    CPreviewEx& preview = frame->preview();
+    preview.zoomIn();
+    preview.SendMessage(WM_VSCROLL, SB_TOP, 0);
+    preview.SendMessage(WM_HSCROLL, SB_LEFT, 0);
+    ASSERT_GT(preview.scrollRangeY(), 0);
+    ASSERT_GT(preview.scrollRangeX(), 0);
+    RECT client;
+    ::GetClientRect(preview, &client);
+    const POINT over = ToScreen(preview, POINT{client.right / 2, client.bottom / 2});
+    ::SetCursorPos(over.x, over.y);
+    uitest::PumpFor(20);
+    // A button has the focus: the wheel reaches the main window and is handed to the preview.
+    ::SetFocus(frame->GetDlgItem(CMainFrame::kPrescan));
+    INPUT wheel{};
+    wheel.type = INPUT_MOUSE;
+    wheel.mi.dwFlags = MOUSEEVENTF_WHEEL;
+    wheel.mi.mouseData = DWORD(-WHEEL_DELTA);
+    ::SendInput(1, &wheel, sizeof(wheel));
+    EXPECT_TRUE(uitest::PumpUntil([&] { return preview.scrollY() == 5; }, 1000)) << preview.scrollY();
+    wheel.mi.mouseData = DWORD(WHEEL_DELTA);
+    ::SendInput(1, &wheel, sizeof(wheel));
+    EXPECT_TRUE(uitest::PumpUntil([&] { return preview.scrollY() == 0; }, 1000)) << preview.scrollY();
+    // With the right button held it goes across.
+    const POINT screen = over;
+    frame->SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(MK_RBUTTON, WORD(-WHEEL_DELTA)), MAKELPARAM(screen.x, screen.y));
+    EXPECT_TRUE(uitest::PumpUntil([&] { return preview.scrollX() == 5; }, 1000)) << preview.scrollX();
+    EXPECT_EQ(preview.scrollY(), 0);
+    // Away from the preview the main window keeps the wheel to itself.
+    const POINT away = ToScreen(*frame, POINT{2, 2});
+    frame->SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, WORD(-WHEEL_DELTA)), MAKELPARAM(away.x, away.y));
+    uitest::PumpFor(30);
+    EXPECT_EQ(preview.scrollY(), 0);
+}
+
+TEST_F(PreviewWindow, TheRubberInvertsItsOutlineOnceAndFollowsTheModel)
+{
+    CMainFrame* frame = OpenAndPrescan();
+    ASSERT_NE(frame, nullptr);
+    CPreviewEx& preview = frame->preview();
+    SelectQuarters(preview, 1, 1, 2, 2);
+    const CRubber& rubber = preview.rubber();
+    ASSERT_TRUE(rubber.drawn());
+    const RECT r = rubber.drawnRect();
+    const RECT expected = rubber.documentRectToClient(Selection());
+    EXPECT_TRUE(::EqualRect(&r, &expected));
+    const int side = (r.right - r.left) / 2;
+    const int onTop = CountAlong(preview, POINT{r.left + 4, r.top}, 1, 0, side, kInverted);
+    EXPECT_GT(onTop, side / 4) << "the dotted outline inverts the page under it";
+    EXPECT_EQ(CountAlong(preview, POINT{r.left + 4, r.top + 4}, 1, 0, side, kPage), side) << "inside unchanged";
+
+    // The same rectangle drawn again with erasing stays one outline.
+    preview.updateParameter(spSelection);
+    preview.updateParameter(spSelection);
+    EXPECT_EQ(CountAlong(preview, POINT{r.left + 4, r.top}, 1, 0, side, kInverted), onTop);
+
+    // A selection from elsewhere moves it: the old outline is gone.
+    SelectQuarters(preview, 2, 2, 3, 3);
+    EXPECT_EQ(CountAlong(preview, POINT{r.left + 4, r.top}, 1, 0, side, kPage), side);
+    const RECT now = rubber.drawnRect();
+    EXPECT_GT(CountAlong(preview, POINT{now.left + 4, now.top}, 1, 0, side, kInverted), side / 4);
+}
+
+TEST_F(PreviewWindow, ADragOfTheRightEdgeReachesTheHostsNextScan)
+{
+    CMainFrame* frame = OpenAndPrescan();
+    ASSERT_NE(frame, nullptr);
+    CPreviewEx& preview = frame->preview();
+    const RECT wanted = SelectQuarters(preview, 1, 1, 2, 2);
+    const RECT r = preview.rubber().drawnRect();
+    const int y = (r.top + r.bottom) / 2;
+    const int shift = 40;
+
+    uitest::MouseInput(ToScreen(preview, POINT{r.right - 20, y}));
+    uitest::PumpFor(20);
+    uitest::MouseInput(ToScreen(preview, POINT{r.right, y}));
+    EXPECT_TRUE(uitest::PumpUntil([&] { return preview.rubber().mode() == CRubber::kRight; }, 500));
+    EXPECT_EQ(::GetCursor(), ::LoadCursorA(nullptr, IDC_SIZEWE));
+    uitest::MouseInput(ToScreen(preview, POINT{r.right, y}), MOUSEEVENTF_LEFTDOWN);
+    uitest::PumpFor(20);
+    for (int dx = 10; dx <= shift; dx += 10)
+    {
+        uitest::MouseInput(ToScreen(preview, POINT{r.right + dx, y}));
+        uitest::PumpFor(10);
+    }
+    uitest::MouseInput(ToScreen(preview, POINT{r.right + shift, y}), MOUSEEVENTF_LEFTUP);
+    uitest::PumpFor(30);
+    EXPECT_NE(::GetCapture(), preview.m_hWnd);
+
+    const double unitsPerPixel = double(preview.nativeSize().cx) / preview.imageSize().cx;
+    const RECT after = Selection();
+    EXPECT_NEAR(after.right, wanted.right + shift * unitsPerPixel, 2 * unitsPerPixel);
+    EXPECT_EQ(after.left, wanted.left);
+    EXPECT_EQ(after.top, wanted.top);
+    EXPECT_EQ(after.bottom, wanted.bottom);
+    const RECT drawn = preview.rubber().drawnRect();
+    EXPECT_NEAR(drawn.right, r.right + shift, 1);
+
+    const size_t scans = m_scanner.scans.size();
+    frame->SendMessage(WM_COMMAND, MAKEWPARAM(CMainFrame::kScan, BN_CLICKED), 0);
+    ASSERT_TRUE(uitest::PumpUntil([&] { return m_scanner.scans.size() > scans; }, 2000));
+    const ScanSettings& record = m_scanner.scans.back();
+    EXPECT_EQ(record.selection[0], wanted.left);
+    EXPECT_NEAR(record.selection[2], after.right, 1);
+    EXPECT_EQ(record.selection[3], wanted.bottom);
+}
+
+TEST_F(PreviewWindow, PressingOutsideTheRubberAndMovingOnlyLogs)
+{
+    CMainFrame* frame = OpenAndPrescan();
+    ASSERT_NE(frame, nullptr);
+    CPreviewEx& preview = frame->preview();
+    SelectQuarters(preview, 2, 2, 3, 3);
+    const RECT before = Selection();
+    LogCapture log;
+    uitest::MouseInput(ToScreen(preview, POINT{30, 30}));
+    uitest::PumpFor(20);
+    EXPECT_EQ(preview.rubber().mode(), CRubber::kNone);
+    uitest::MouseInput(ToScreen(preview, POINT{30, 30}), MOUSEEVENTF_LEFTDOWN);
+    uitest::PumpFor(20);
+    uitest::MouseInput(ToScreen(preview, POINT{60, 70}));
+    uitest::PumpFor(20);
+    uitest::MouseInput(ToScreen(preview, POINT{60, 70}), MOUSEEVENTF_LEFTUP);
+    uitest::PumpFor(20);
+    EXPECT_GE(log.Count("CRubber::onMouseMove: unhandled mode"), 1u);
+    EXPECT_EQ(log.Count("drawRubber: update"), 0u);
+    const RECT after = Selection();
+    EXPECT_TRUE(::EqualRect(&before, &after));
+}
+} // namespace
