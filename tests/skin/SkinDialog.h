@@ -81,26 +81,33 @@ private:
     std::unique_ptr<Canvas> m_canvas;
 };
 
-// Which frame of a frameCount-frame skin bitmap, painted nine-slice with `border`,
-// the window shows in `box`: -1 when none matches exactly.
-inline int ShownFrame(HWND window, UINT bitmapId, int frameCount, int border, const RECT& box)
+// Which frame of a frameCount-frame skin bitmap, painted nine-slice with `border` over
+// `paint` (client coordinates), the window shows inside `compare`: -1 when none matches
+// exactly.
+inline int ShownFrameIn(HWND window, UINT bitmapId, int frameCount, int border, const RECT& paint,
+                        const RECT& compare)
 {
     Capture shown(window);
     CBitmap skin;
     skin.LoadBitmap(bitmapId);
-    const int w = box.right - box.left, h = box.bottom - box.top;
+    const int w = paint.right - paint.left, h = paint.bottom - paint.top;
     for (int frame = 0; frame < frameCount; ++frame) {
         Canvas expected(w, h);
         CBitmap single(CopyBitmapFrame(expected.dc(), skin, frame, frameCount));
         CBitmapPainter(expected.dc(), single).DrawTiled({0, 0, w, h}, border, nullptr, 0, 1);
         bool same = true;
-        for (int y = 0; y < h && same; ++y)
-            for (int x = 0; x < w && same; ++x)
-                same = expected.At(x, y) == shown.At(box.left + x, box.top + y);
+        for (int y = compare.top; y < compare.bottom && same; ++y)
+            for (int x = compare.left; x < compare.right && same; ++x)
+                same = expected.At(x - paint.left, y - paint.top) == shown.At(x, y);
         if (same)
             return frame;
     }
     return -1;
+}
+
+inline int ShownFrame(HWND window, UINT bitmapId, int frameCount, int border, const RECT& box)
+{
+    return ShownFrameIn(window, bitmapId, frameCount, border, box, box);
 }
 
 // The screen point of a client point of the window.

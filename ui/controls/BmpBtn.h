@@ -1,0 +1,134 @@
+#pragma once
+// The module's push buttons, painted from 4-frame skin bitmaps (normal, under the mouse,
+// pressed, disabled). CCustomBtnImpl<T> takes a dialog's button over as an owner-drawn
+// bitmap button in hover mode and builds its image list from the skin; CBmpBtn paints a
+// nine-slice face with the text (and an optional two-frame icon) on it, or, with border
+// 0, just the image-list image of the state; CTransparentBmpBtn draws its frame keyed over
+// the parent's background.
+
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include "TransparentCtrl.h"
+#include "wtl.h"
+
+using CBmpBtnWinTraits = CWinTraits<WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0>;
+
+template <class T>
+class CCustomBtnImpl : public CBitmapButtonImpl<T, CButton, CBmpBtnWinTraits>
+{
+    using Base = CBitmapButtonImpl<T, CButton, CBmpBtnWinTraits>;
+
+public:
+    explicit CCustomBtnImpl(UINT bitmapId) : Base(BMPBTN_HOVER), m_bitmapId(bitmapId) {}
+
+    BOOL SubclassWindow(HWND hWnd)
+    {
+        if (!CWindowImplBaseT<CButton, CBmpBtnWinTraits>::SubclassWindow(hWnd))
+            return FALSE;
+        this->Init();
+        CBitmap skin;
+        if (skin.LoadBitmap(m_bitmapId) == nullptr)
+            return TRUE;
+        const CSize size = skin.GetSize();
+        m_frameWidth = size.cx / 4;
+        m_frameHeight = size.cy;
+        skin.DeleteObject();
+        if (m_frameWidth <= 0)
+            return TRUE;
+        // A DLL gets common controls 6 only inside its own manifest's context.
+        wtl::ModuleActivationScope activation;
+        HIMAGELIST images = ImageList_LoadImageA(wtl::GetResourceInstance(), MAKEINTRESOURCEA(m_bitmapId),
+                                                 m_frameWidth, 4, CLR_NONE, IMAGE_BITMAP, LR_CREATEDIBSECTION);
+        if (images != nullptr)
+        {
+            HIMAGELIST old = this->SetImageList(images);
+            if (old != nullptr && !(this->GetBitmapButtonExtendedStyle() & BMPBTN_SHAREIMAGELISTS))
+                ImageList_Destroy(old);
+            this->SetImages(0, 2, 1, 3);
+        }
+        return TRUE;
+    }
+
+    int GetFrameWidth() const { return m_frameWidth; }
+    int GetFrameHeight() const { return m_frameHeight; }
+
+protected:
+    enum State
+    {
+        kNormal = 0,
+        kPushed = 1,
+        kHover = 2,
+        kDisabled = 3
+    };
+    // A disabled button shows its disabled face even while the mouse that was over it
+    // when it was disabled has not left yet; a latched one its pushed face unless the
+    // mouse is over it.
+    int CurrentState(bool latched) const
+    {
+        if (!this->IsWindowEnabled())
+            return kDisabled;
+        if (this->IsPressed() || (latched && !this->IsMouseOver()))
+            return kPushed;
+        return this->IsMouseOver() ? kHover : kNormal;
+    }
+    // The frame of a state (normal, pushed, hover, disabled): the image slot, or the
+    // bitmap's own order when the image list could not be built.
+    int FrameOfState(int state) const
+    {
+        static const int kFrames[4] = {0, 2, 1, 3};
+        const int image = this->m_images[state];
+        return image >= 0 ? image : kFrames[state];
+    }
+
+    UINT m_bitmapId;
+    int m_frameWidth = 0;
+    int m_frameHeight = 0;
+};
+
+class CBmpBtn : public CCustomBtnImpl<CBmpBtn>
+{
+public:
+    CBmpBtn(UINT bitmapId, UINT border, UINT iconBitmapId = 0)
+        : CCustomBtnImpl<CBmpBtn>(bitmapId), m_iconBitmapId(iconBitmapId), m_border(border)
+    {
+    }
+
+    // The accordion marks the header of the open page: it shows its pressed face while
+    // the mouse is elsewhere.
+    void SetLatched(bool latched)
+    {
+        if (latched == m_latched)
+            return;
+        m_latched = latched;
+        if (m_hWnd != nullptr)
+            Invalidate();
+    }
+    bool IsLatched() const { return m_latched; }
+
+    void DoPaint(HDC dc);
+
+private:
+    bool m_latched = false;
+    UINT m_iconBitmapId;
+    UINT m_border;
+};
+
+class CTransparentBmpBtn : public CCustomBtnImpl<CTransparentBmpBtn>,
+                           public CTransparentCtrlT<CTransparentBmpBtn>
+{
+    using ButtonBase = CCustomBtnImpl<CTransparentBmpBtn>;
+    using Transparent = CTransparentCtrlT<CTransparentBmpBtn>;
+
+public:
+    explicit CTransparentBmpBtn(UINT bitmapId) : ButtonBase(bitmapId) {}
+
+    BEGIN_MSG_MAP_EX(CTransparentBmpBtn)
+        MESSAGE_HANDLER(WM_ERASEBKGND, Transparent::OnEraseBkgnd)
+        MESSAGE_HANDLER(WM_PAINT, Transparent::OnPaint)
+        CHAIN_MSG_MAP(ButtonBase)
+    END_MSG_MAP()
+
+    void DoPaint(HDC dc);
+};
