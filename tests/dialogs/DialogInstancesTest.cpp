@@ -295,6 +295,30 @@ void PrintTo(const DialogCase& c, std::ostream* out)
     *out << "dialog " << c.id;
 }
 
+// Statics over the bitmap take the hollow brush and draw their text transparent, so the
+// bitmap shows through; the About dialog, without a bitmap, leaves them their own colours.
+TEST_P(DialogInstances, StaticsLetTheBackgroundShowThrough)
+{
+    const DialogCase& c = GetParam();
+    HWND label = GetDlgItem(m_dialog.window, c.control);
+    ASSERT_NE(label, nullptr);
+    char cls[16] = {};
+    GetClassNameA(label, cls, sizeof cls);
+    if (lstrcmpiA(cls, "Static") != 0)
+        GTEST_SKIP() << "control " << c.control << " is no static";
+    HDC dc = GetDC(label);
+    SetBkMode(dc, OPAQUE);
+    const HBRUSH brush = reinterpret_cast<HBRUSH>(
+        SendMessageA(m_dialog.window, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(label)));
+    const int mode = GetBkMode(dc);
+    ReleaseDC(label, dc);
+    LOGBRUSH info = {};
+    ASSERT_TRUE(brush == nullptr || GetObjectA(brush, sizeof info, &info));
+    const bool hollow = brush != nullptr && info.lbStyle == BS_NULL;
+    EXPECT_EQ(hollow, c.background != 0);
+    EXPECT_EQ(mode == TRANSPARENT, c.background != 0);
+}
+
 std::string CaseName(const ::testing::TestParamInfo<DialogCase>& info)
 {
     return "Dialog" + std::to_string(info.param.id);
