@@ -256,13 +256,13 @@ void CSampleHost::AutomaticStep()
     step.act(*this);
 }
 
-void CSampleHost::Capture(const char* name)
+void CSampleHost::Capture(const char* name, HWND window)
 {
     if (m_options.shotsDir.empty())
         return;
     RgbImage shot;
     const std::string path = m_options.shotsDir + "\\" + name + ".png";
-    if (CaptureWindow(dialog, shot) && WritePngFile(path, shot))
+    if (CaptureWindow(window ? window : dialog, shot) && WritePngFile(path, shot))
         printf("lumbra-host: saved %s\n", path.c_str());
     else
         fprintf(stderr, "lumbra-host: no screenshot %s\n", path.c_str());
@@ -315,7 +315,7 @@ int CSampleHost::Transfer(const ScanSettings& record)
     if (m_exports.HasProgress())
     {
         const int rows = cut ? int(picture.height) : 1;
-        m_exports.CreateProgress(dialog, 0, 100, 0, rows, OnCancel, nullptr);
+        HWND progress = m_exports.CreateProgress(dialog, 0, 100, 0, rows, OnCancel, nullptr);
         m_exports.SetText(2, 0, reinterpret_cast<INT_PTR>("Scanning"));
         char line[64];
         snprintf(line, sizeof line, "Page %d", number);
@@ -332,6 +332,8 @@ int CSampleHost::Transfer(const ScanSettings& record)
                 Pump();
                 Sleep(5);
             } while (int(until - GetTickCount()) > 0 && !m_cancelled);
+            if (step == kSteps / 2 && progress && m_options.automatic)
+                Capture("4-scan-in-progress", progress);
         }
         m_exports.DestroyProgress();
     }

@@ -58,7 +58,8 @@ private:
     static void OnCancel();
     LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void AutomaticStep();
-    void Capture(const char* name);
+    // The dialog, or the given window, as a PNG in the screenshot folder.
+    void Capture(const char* name, HWND window = nullptr);
     void CloseDialog(int exitCode);
     bool FeederScan(uint32_t docSource);
 
