@@ -37,7 +37,7 @@ void ProcessDetach(bool processEnding)
     if (CMainFrame* frame = CMainFrame::instance(); frame != nullptr && !processEnding)
     {
         const HWND window = frame->m_hWnd;
-        if (window == nullptr || GetWindowThreadProcessId(window, nullptr) == GetCurrentThreadId())
+        if (window == nullptr || !IsWindow(window) || GetWindowThreadProcessId(window, nullptr) == GetCurrentThreadId())
             frame->Close();
         else
             UILog()->Print("DllMain: the main window belongs to another thread and is left open");
