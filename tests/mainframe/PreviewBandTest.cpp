@@ -624,3 +624,48 @@ TEST_F(MainFrameInProcess, TheAboutButtonsMessageOpensTheAboutDialogOverTheWindo
     EXPECT_TRUE(frame->IsWindowEnabled()) << "the window is usable again afterwards";
 }
 } // namespace
+
+namespace
+{
+TEST_F(MainFrameInProcess, FlipMirrorsThePictureAndAutoCropSelectsItsContent)
+{
+    // A dark left half on white: a flip puts it on the right.
+    ASSERT_TRUE(WriteBmp24(m_page, 100, 100, [](int x, int y, uint8_t rgb[3]) {
+        const bool dark = x < 50 && y >= 20 && y < 80;
+        rgb[0] = rgb[1] = rgb[2] = dark ? 20 : 255;
+    }));
+    ASSERT_TRUE(m_scanner.LoadPrescanImage(m_page.c_str()));
+    m_scanner.current.docSource = dsFlatbed;
+    m_scanner.current.colorMode = cmTrueColor;
+    m_scanner.current.rotate = 0;
+    m_scanner.current.verticalFlip = 0;
+    m_scanner.current.horizontalFlip = 0;
+    CMainFrame* frame = Open();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(frame->StartPrescanRoutine());
+    while (TakeGetData(*frame))
+        frame->PrescanRoutine();
+    CPreviewEx& preview = frame->preview();
+    const RECT image = preview.imageRect();
+    const int y = (image.top + image.bottom) / 2;
+    const int left = image.left + (image.right - image.left) / 4, right = image.right - (image.right - image.left) / 4;
+    ASSERT_LT(GetRValue(PixelAt(preview, left, y)), 80);
+    ASSERT_GT(GetRValue(PixelAt(preview, right, y)), 200);
+
+    Command(frame, CMainFrame::kFlip);
+    EXPECT_EQ(CParametersMngr::instance()->params().verticalFlip, 1);
+    EXPECT_GT(GetRValue(PixelAt(preview, left, y)), 200);
+    EXPECT_LT(GetRValue(PixelAt(preview, right, y)), 80);
+    Command(frame, CMainFrame::kFlip);
+    EXPECT_EQ(CParametersMngr::instance()->params().verticalFlip, 0);
+
+    Command(frame, CMainFrame::kAutoCrop);
+    RECT selection;
+    CParametersMngr::instance()->getSelection(&selection, false);
+    const SIZE area = CParametersMngr::instance()->area().getMaxSize(false);
+    EXPECT_NEAR(double(selection.left) / area.cx, 0.0, 0.03);
+    EXPECT_NEAR(double(selection.right) / area.cx, 0.5, 0.03);
+    EXPECT_NEAR(double(selection.top) / area.cy, 0.2, 0.03);
+    EXPECT_NEAR(double(selection.bottom) / area.cy, 0.8, 0.03);
+}
+} // namespace
