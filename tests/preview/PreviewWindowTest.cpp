@@ -12,8 +12,10 @@
 #include "../common/HolderWindow.h"
 #include "../common/InProcessFrame.h"
 #include "../common/LogCapture.h"
+#include "../common/ScratchLanguage.h"
 #include "../common/UiInput.h"
 #include "DSCallbackHandler.h"
+#include "Form.h"
 #include "MainFrame.h"
 #include "ParametersMngr.h"
 #include "RegisteredMessages.h"
@@ -293,11 +295,15 @@ TEST_F(PreviewWindow, ADragOfTheRightEdgeReachesTheHostsNextScan)
     EXPECT_EQ(::GetCursor(), ::LoadCursorA(nullptr, IDC_SIZEWE));
     uitest::MouseInput(ToScreen(preview, POINT{r.right, y}), MOUSEEVENTF_LEFTDOWN);
     uitest::PumpFor(20);
+    EXPECT_EQ(::GetCapture(), preview.m_hWnd);
+    LogCapture log;
     for (int dx = 10; dx <= shift; dx += 10)
     {
         uitest::MouseInput(ToScreen(preview, POINT{r.right + dx, y}));
         uitest::PumpFor(10);
     }
+    // One write and one redraw a move: the panel does not hear its own change.
+    EXPECT_EQ(log.Count("drawRubber: update"), size_t(shift / 10));
     uitest::MouseInput(ToScreen(preview, POINT{r.right + shift, y}), MOUSEEVENTF_LEFTUP);
     uitest::PumpFor(30);
     EXPECT_NE(::GetCapture(), preview.m_hWnd);
@@ -343,3 +349,132 @@ TEST_F(PreviewWindow, PressingOutsideTheRubberAndMovingOnlyLogs)
     EXPECT_TRUE(::EqualRect(&before, &after));
 }
 } // namespace
+
+namespace
+{
+// The language data of this process asks for the mirrored layout while the object lives.
+class MirroredTexts
+{
+public:
+    MirroredTexts()
+    {
+        const std::string folder = scratch_language::Folder("preview-mirrored");
+        m_dat = folder + "\\LUMBRA.DAT";
+        ::DeleteFileA(m_dat.c_str());
+        ::WritePrivateProfileStringA("Common", "MirrorLayout", "1", m_dat.c_str());
+        m_loaded = scratch_language::Load(m_dat, folder);
+    }
+    ~MirroredTexts()
+    {
+        GetLocalizationMngr().Clear();
+        ::DeleteFileA(m_dat.c_str());
+    }
+    bool loaded() const { return m_loaded; }
+
+private:
+    std::string m_dat;
+    bool m_loaded = false;
+};
+} // namespace
+
+TEST_F(PreviewWindow, MirroredTheRubberLiesOverItsPartOfThePageAndItsEdgesFollowTheMouse)
+{
+    // The left half of the page red, the right half white.
+    ASSERT_TRUE(WriteBmp24(m_page, 64, 64, [](int x, int, uint8_t rgb[3]) {
+        rgb[0] = x < 32 ? GetRValue(kPage) : 255;
+        rgb[1] = x < 32 ? GetGValue(kPage) : 255;
+        rgb[2] = x < 32 ? GetBValue(kPage) : 255;
+    }));
+    ASSERT_TRUE(m_scanner.LoadPrescanImage(m_page.c_str()));
+    MirroredTexts texts;
+    ASSERT_TRUE(texts.loaded());
+    ASSERT_TRUE(IsMirrorLayout());
+    CMainFrame* frame = OpenAndPrescan();
+    ASSERT_NE(frame, nullptr);
+    CPreviewEx& preview = frame->preview();
+    ASSERT_NE(preview.GetExStyle() & WS_EX_LAYOUTRTL, 0u);
+    // A selection inside the red half of the document.
+    const SIZE area = CParametersMngr::instance()->area().getMaxSize(true);
+    const RECT wanted{area.cx / 10, area.cy / 4, area.cx * 4 / 10, area.cy / 2};
+    CParametersMngr::instance()->setSelection(&wanted, true);
+    ::UpdateWindow(preview);
+    const RECT r = preview.rubber().drawnRect();
+    const int side = (r.bottom - r.top) / 2;
+    // The outline inverts red wherever it runs, on both of its sides, and the page's left
+    // half is on the screen's left.
+    EXPECT_GT(CountAlong(preview, POINT{r.left, r.top + 4}, 0, 1, side, kInverted), side / 4);
+    EXPECT_GT(CountAlong(preview, POINT{r.right - 1, r.top + 4}, 0, 1, side, kInverted), side / 4);
+    RECT image;
+    ::GetWindowRect(preview, &image);
+    HDC screen = ::GetDC(nullptr);
+    const POINT leftOfCentre = ToScreen(preview, POINT{20 + preview.imageSize().cx * 3 / 4, (r.top + r.bottom) / 2});
+    EXPECT_EQ(::GetPixel(screen, leftOfCentre.x, leftOfCentre.y), kPage) << "the page the right way round";
+    ::ReleaseDC(nullptr, screen);
+
+    // The edge on the screen's left is the document's left edge: dragged left, it grows the
+    // selection to the left.
+    const int y = (r.top + r.bottom) / 2;
+    uitest::MouseInput(ToScreen(preview, POINT{r.right - 20, y}));
+    uitest::PumpFor(20);
+    uitest::MouseInput(ToScreen(preview, POINT{r.right, y}));
+    EXPECT_TRUE(uitest::PumpUntil([&] { return preview.rubber().mode() == CRubber::kLeft; }, 500))
+        << preview.rubber().mode();
+    uitest::MouseInput(ToScreen(preview, POINT{r.right, y}), MOUSEEVENTF_LEFTDOWN);
+    uitest::PumpFor(20);
+    const int shift = 20;
+    uitest::MouseInput(ToScreen(preview, POINT{r.right + shift, y}));
+    uitest::PumpFor(20);
+    uitest::MouseInput(ToScreen(preview, POINT{r.right + shift, y}), MOUSEEVENTF_LEFTUP);
+    uitest::PumpFor(20);
+    const double unitsPerPixel = double(preview.nativeSize().cx) / preview.imageSize().cx;
+    const RECT after = Selection();
+    EXPECT_NEAR(after.left, wanted.left - shift * unitsPerPixel, 2 * unitsPerPixel);
+    EXPECT_EQ(after.right, wanted.right);
+}
+
+TEST_F(PreviewWindow, AHostWithoutAnAreaGetsNoRulersAndNoRubber)
+{
+    for (SIZE& limit : m_scanner.areaLimits)
+        limit = SIZE{0, 0};
+    CMainFrame* frame = inprocess::OpenFrame(m_scanner);
+    ASSERT_NE(frame, nullptr);
+    CPreviewEx& preview = frame->preview();
+    EXPECT_EQ(preview.tickCount(), 0);
+    preview.zoomIn();
+    preview.SendMessage(WM_VSCROLL, SB_BOTTOM, 0);
+    preview.updateParameter(spSelection);
+    preview.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    EXPECT_FALSE(preview.rubber().drawn());
+    EXPECT_EQ(preview.scrollY(), 0);
+    // Pressing and dragging in the panel changes nothing.
+    const RECT before = Selection();
+    preview.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(60, 60));
+    preview.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(90, 90));
+    preview.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(90, 90));
+    const RECT after = Selection();
+    EXPECT_TRUE(::EqualRect(&before, &after));
+    // The band stays the ruler colour: no tick was drawn.
+    EXPECT_EQ(CountAlong(preview, POINT{21, 12}, 1, 0, 100, CPreview::kRulerBand), 100);
+}
+
+TEST_F(PreviewWindow, AnotherUnitRedrawsTheRulersWithItsOwnStep)
+{
+    CMainFrame* frame = OpenAndPrescan();
+    ASSERT_NE(frame, nullptr);
+    CPreviewEx& preview = frame->preview();
+    const double inchStep = preview.rulerStep();
+    const double inchDistance = preview.tickDistance();
+    CParametersMngr::instance()->setUnits(unitMm, true);
+    EXPECT_NE(preview.rulerStep(), inchStep);
+    // The step in millimetres is one of its list and about ten of them cover the visible height.
+    RECT client;
+    ::GetClientRect(preview, &client);
+    const double visible = (client.bottom - 20) * double(preview.nativeSize().cy) / preview.imageSize().cy;
+    const double ticks = FromModelLength(int(visible), unitMm, 75) / preview.rulerStep();
+    EXPECT_GT(ticks, 3.0);
+    EXPECT_LE(ticks, 10.0);
+    const int x = int(preview.tickDistance()) + 20;
+    ::UpdateWindow(preview);
+    EXPECT_EQ(PixelAt(preview, x, 12), RGB(0, 0, 0)) << "ticks at the new distance";
+    EXPECT_NE(int(inchDistance), int(preview.tickDistance()));
+}
