@@ -90,8 +90,7 @@ protected:
     {
         RECT rect;
         ::GetWindowRect(window, &rect);
-        MouseInput(POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2});
-        PumpFor(30);
+        skintest::MoveCursor(POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2});
     }
     void MoveAway(CBitmapButtonImpl<CBmpBtn, CButton, CBmpBtnWinTraits>* button = nullptr)
     {
@@ -100,13 +99,7 @@ protected:
             PumpUntil([button] { return !button->IsMouseOver(); });
         PumpFor(30);
     }
-    void Button(DWORD flag)
-    {
-        POINT at;
-        ::GetCursorPos(&at);
-        MouseInput(at, flag);
-        PumpFor(30);
-    }
+    void Button(DWORD flag) { skintest::ButtonAtCursor(flag); }
 
     skintest::SkinDialog<IDD_SKIN_TEST> m_dialog;
     CBmpBtn m_push{278, 2};

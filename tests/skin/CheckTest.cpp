@@ -46,18 +46,8 @@ protected:
         return skintest::ScreenPoint(control, (box.left + box.right) / 2, (box.top + box.bottom) / 2);
     }
     POINT Outside() { return skintest::ScreenPoint(m_dialog, 180, 120); }
-    void MoveTo(POINT point)
-    {
-        MouseInput(point);
-        PumpFor(30);
-    }
-    void Press(DWORD flag)
-    {
-        POINT at;
-        ::GetCursorPos(&at);
-        MouseInput(at, flag);
-        PumpFor(30);
-    }
+    void MoveTo(POINT point) { skintest::MoveCursor(point); }
+    void Press(DWORD flag) { skintest::ButtonAtCursor(flag); }
 
     skintest::SkinDialog<IDD_SKIN_TEST> m_dialog;
     CCustomCheck m_check{331, 2};
@@ -344,6 +334,61 @@ TEST_F(CheckTest, TakesNoSnapshotWhilePartlyHiddenAndTakesItOnceWhollyVisible)
     PumpFor(20);
     EXPECT_TRUE(late.HasBackground());
     raw.DestroyWindow();
+}
+
+// Columns of dark pixels, left to right, of the text of a window or a canvas.
+std::vector<int> InkColumns(const std::function<COLORREF(int, int)>& at, int fromX, int toX, int height)
+{
+    std::vector<int> columns;
+    for (int x = fromX; x < toX; ++x) {
+        int dark = 0;
+        for (int y = 0; y < height; ++y) {
+            COLORREF p = at(x, y);
+            dark += GetRValue(p) + GetGValue(p) + GetBValue(p) < 300;
+        }
+        if (dark > 0 || !columns.empty())
+            columns.push_back(dark);
+    }
+    while (!columns.empty() && columns.back() == 0)
+        columns.pop_back();
+    return columns;
+}
+
+TEST(CheckMirrored, AMirroredCheckBoxHasItsBoxAtTheRightAndItsTextReadsLeftToRight)
+{
+    CWindow parent;
+    RECT rect = {200, 200, 400, 260};
+    ASSERT_TRUE(parent.Create("#32770", nullptr, &rect, "", WS_POPUP | WS_VISIBLE, WS_EX_LAYOUTRTL | WS_EX_TOPMOST));
+    CWindow raw;
+    RECT place = {10, 10, 150, 30};
+    ASSERT_TRUE(raw.Create("BUTTON", parent, &place, "Invert", WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX));
+    CCustomCheck check(331, 2);
+    ASSERT_TRUE(check.SubclassWindow(raw));
+    check.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    PumpFor(20);
+
+    // The screen's pixels of the control, device order.
+    RECT screen;
+    check.GetWindowRect(&screen);
+    skintest::Canvas shown(140, 20);
+    HDC desktop = ::GetDC(nullptr);
+    ::BitBlt(shown.dc(), 0, 0, 140, 20, desktop, screen.left, screen.top, SRCCOPY);
+    ::ReleaseDC(nullptr, desktop);
+    // The box is the rightmost 12 columns: frame 0 drawn unmirrored is symmetric enough to
+    // find by its border at the far right.
+    COLORREF edge = shown.At(139, 10);
+    EXPECT_LT(GetRValue(edge) + GetGValue(edge) + GetBValue(edge), 3 * 200) << "the box's border at the right";
+    // The text, left of the box, has the same ink as the text drawn plainly.
+    skintest::Canvas plain(140, 20, RGB(255, 255, 255));
+    HGDIOBJ font = ::SelectObject(plain.dc(), ::GetStockObject(DEFAULT_GUI_FONT));
+    ::SetBkMode(plain.dc(), TRANSPARENT);
+    RECT textRect = {0, 0, 140, 20};
+    ::DrawTextA(plain.dc(), "Invert", -1, &textRect, DT_SINGLELINE | DT_VCENTER);
+    ::SelectObject(plain.dc(), font);
+    auto shownInk = InkColumns([&](int x, int y) { return shown.At(x, y); }, 0, 140 - 12 - 2, 20);
+    auto plainInk = InkColumns([&](int x, int y) { return plain.At(x, y); }, 0, 140, 20);
+    EXPECT_EQ(shownInk, plainInk) << "the text is not mirrored";
+    parent.DestroyWindow();
 }
 
 TEST_F(CheckTest, AThousandPaintsLeaveNoGdiObjectsBehind)

@@ -118,4 +118,20 @@ inline POINT ScreenPoint(HWND window, int x, int y)
     return point;
 }
 
+// Real mouse input: the cursor moved to a screen point, a button going down or up where
+// the cursor is; each followed by a short pump so the messages arrive.
+inline void MoveCursor(POINT point)
+{
+    uitest::MouseInput(point);
+    uitest::PumpFor(30);
+}
+
+inline void ButtonAtCursor(DWORD flag)
+{
+    POINT at;
+    ::GetCursorPos(&at);
+    uitest::MouseInput(at, flag);
+    uitest::PumpFor(30);
+}
+
 } // namespace skintest

@@ -498,7 +498,7 @@ def check_frames(side, round_box):
     pressed, disabled, then the same four checked."""
     looks = [
         (LOOK["white"], LOOK["dark_line"], None),
-        (LOOK["white"], LOOK["tint"], None),
+        (lighter(LOOK["pale"], 0.5), LOOK["tint"], None),
         (LOOK["pale"], LOOK["accent"], None),
         (LOOK["background"], LOOK["light_border"], None),
         (LOOK["accent"], LOOK["accent"], LOOK["white"]),

@@ -59,7 +59,11 @@ public:
             return FALSE;
         HBITMAP previous = memory.SelectBitmap(snapshot);
         SetDCLayout(memory, 0);
+        // The device pixels, also of a mirrored window: its DC would mirror the copy.
+        const DWORD windowLayout = SetDCLayout(window, 0);
         memory.BitBlt(0, 0, size.cx, size.cy, window, 0, 0, SRCCOPY);
+        if (windowLayout != kNoDCLayout)
+            SetDCLayout(window, windowLayout);
         memory.SelectBitmap(previous);
         m_background = snapshot.Detach();
         m_backgroundSize = size;
@@ -116,8 +120,17 @@ public:
                 snapshot.SelectBitmap(previous);
             }
         }
+        // T paints in the destination's layout, so a mirrored control mirrors its places
+        // but not its text; the finished pixels then go over one to one.
+        const DWORD layout = GetDCLayout(dc);
+        if (layout != kNoDCLayout)
+            SetDCLayout(memory, layout);
         self->DoPaint(memory);
+        SetDCLayout(memory, 0);
+        const DWORD destinationLayout = SetDCLayout(dc, 0);
         ::BitBlt(dc, 0, 0, size.cx, size.cy, memory, 0, 0, SRCCOPY);
+        if (destinationLayout != kNoDCLayout)
+            SetDCLayout(dc, destinationLayout);
         memory.SelectBitmap(previousCanvas);
     }
 
