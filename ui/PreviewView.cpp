@@ -124,7 +124,9 @@ LRESULT CPreview::OnLButtonUp(UINT, WPARAM, LPARAM lParam, BOOL&)
 
 LRESULT CPreview::OnMouseMove(UINT, WPARAM wParam, LPARAM lParam, BOOL&)
 {
-    const bool leftDown = (wParam & MK_LBUTTON) != 0;
+    // A drag is one that began with a press in the panel: a button pressed elsewhere and
+    // carried in would move the rectangle from a stale starting point.
+    const bool leftDown = (wParam & MK_LBUTTON) != 0 && ::GetCapture() == m_hWnd;
     if (!m_rubber.onMouseMove(MousePoint(lParam), leftDown) || !leftDown)
         return 0;
     if (CParametersMngr* model = CParametersMngr::instance())

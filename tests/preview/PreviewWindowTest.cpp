@@ -432,6 +432,23 @@ TEST_F(PreviewWindow, MirroredTheRubberLiesOverItsPartOfThePageAndItsEdgesFollow
     EXPECT_EQ(after.right, wanted.right);
 }
 
+TEST_F(PreviewWindow, AButtonPressedElsewhereAndCarriedInDragsNothing)
+{
+    CMainFrame* frame = OpenAndPrescan();
+    ASSERT_NE(frame, nullptr);
+    CPreviewEx& preview = frame->preview();
+    SelectQuarters(preview, 1, 1, 2, 2);
+    const RECT r = preview.rubber().drawnRect();
+    const POINT centre{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    // Hovering over the middle arms the move; the press never reached the panel.
+    preview.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(centre.x, centre.y));
+    ASSERT_EQ(preview.rubber().mode(), CRubber::kMove);
+    const RECT before = Selection();
+    preview.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(centre.x + 30, centre.y + 30));
+    const RECT after = Selection();
+    EXPECT_TRUE(::EqualRect(&before, &after));
+}
+
 TEST_F(PreviewWindow, AHostWithoutAnAreaGetsNoRulersAndNoRubber)
 {
     for (SIZE& limit : m_scanner.areaLimits)
