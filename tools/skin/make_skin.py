@@ -719,6 +719,13 @@ def check(number, canvas, count, border, keyed, sample):
             text = LOOK["black"] if sum(face) > 384 else LOOK["white"]
             if contrast(face, text) < 4.5:
                 problems.append("frame %d: text contrast %.2f below 4.5" % (i, contrast(face, text)))
+    if number == 273:
+        # The edit text on the editable brush, the fixed grey on the read-only one (which
+        # cannot reach 4.5 with that grey: at least keep it as light as white allows).
+        if contrast(canvas.get(2, 2), LOOK["edit_text"]) < 4.5:
+            problems.append("edit text contrast %.2f below 4.5" % contrast(canvas.get(2, 2), LOOK["edit_text"]))
+        if contrast(canvas.get(canvas.width - 3, 2), LOOK["grey_text"]) < 3.5:
+            problems.append("grey text on the read-only brush below 3.5")
     # Several frames must be told apart: no two frames alike.
     strips = [[tuple(canvas.get(i * fw + x, y)) for y in range(canvas.height) for x in range(fw)]
               for i in range(count)]
