@@ -7,6 +7,7 @@
 #include "Form.h"
 #include "GradientBkgnd.h"
 #include "IMessageDialog.h"
+#include "MessageBoxText.h"
 #include "StdIcon.h"
 
 // The base of every modal message box (the plain box, the retry boxes and the question):
@@ -42,6 +43,7 @@ public:
     }
 
     BEGIN_MSG_MAP_EX(CCommonMessageDialog)
+        MESSAGE_HANDLER(WM_INITDIALOG, OnInitDialog)
         CHAIN_MSG_MAP(Form)
         CHAIN_MSG_MAP(Frame)
         CHAIN_MSG_MAP(Background)
@@ -52,7 +54,32 @@ public:
     // returns when the box cannot be created (-1, 0 for an invalid parent).
     int DoModal(HWND parent) override { return static_cast<int>(Form::DoModal(parent, 0)); }
 
+    // Longest message shown, in characters.
+    static constexpr size_t kMaxMessageLength = 255;
+
 protected:
+    // The form's texts first; the message and the caption by number then replace the
+    // template's and the section's texts of control 1101 and of the caption.
+    LRESULT OnInitDialog(UINT message, WPARAM wParam, LPARAM lParam, BOOL& handled)
+    {
+        Form::OnInitDialog(message, wParam, lParam, handled);
+        if (m_icon.m_hWnd == nullptr)
+            m_icon.SubclassWindow(::GetDlgItem(this->m_hWnd, 1100));
+        char text[kMaxMessageLength + 1] = {};
+        FormatMessageText(text, sizeof text, m_kind, m_parameter);
+        ::SetDlgItemTextA(this->m_hWnd, 1101, text);
+        ::SetWindowTextA(this->m_hWnd, MessageText(static_cast<int>(m_captionNumber)).GetString());
+        return TRUE;
+    }
+
+    // Subclasses the dialog's control `id` as `button` unless it has a window already.
+    template <class Button>
+    void TakeOverButton(Button& button, int id)
+    {
+        if (button.m_hWnd == nullptr)
+            button.SubclassWindow(::GetDlgItem(this->m_hWnd, id));
+    }
+
     CStdIcon m_icon;
     UINT m_captionNumber;
     int m_kind;

@@ -6,6 +6,7 @@
 #include "Logger.h"
 
 DSCallback* CDSCallbackHandler::s_callback = nullptr;
+unsigned CDSCallbackHandler::s_changes = 0;
 
 DSCallback* CDSCallbackHandler::instance()
 {
@@ -14,9 +15,19 @@ DSCallback* CDSCallbackHandler::instance()
     return s_callback;
 }
 
-void CDSCallbackHandler::setInstance(DSCallback* callback) { s_callback = callback; }
+void CDSCallbackHandler::setInstance(DSCallback* callback)
+{
+    s_callback = callback;
+    ++s_changes;
+}
 
-void CDSCallbackHandler::resetInstance() { s_callback = nullptr; }
+void CDSCallbackHandler::resetInstance()
+{
+    s_callback = nullptr;
+    ++s_changes;
+}
+
+unsigned CDSCallbackHandler::changeCount() { return s_changes; }
 
 bool CDSCallbackHandler::hasInstance() { return s_callback != nullptr; }
 

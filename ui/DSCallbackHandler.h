@@ -28,6 +28,9 @@ public:
     static void resetInstance();
     // The pointer without the warning, for code that only needs to know whether one is set.
     static bool hasInstance();
+    // Counts every setInstance and resetInstance, so that code which put a callback in for
+    // a while can tell whether someone else has set one since (the same pointer, perhaps).
+    static unsigned changeCount();
 
     static bool GetResolutions(const uint32_t** list, uint32_t* count);
     static bool GetColorModes(const uint32_t** list, uint32_t* count);
@@ -82,4 +85,5 @@ private:
     static uint64_t Capped(const char* operation, uint64_t count);
 
     static DSCallback* s_callback;
+    static unsigned s_changes;
 };

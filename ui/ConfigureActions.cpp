@@ -1,0 +1,7 @@
+#include "ConfigureActions.h"
+
+ConfigureActions& MessageBoxConfigureActions()
+{
+    static ConfigureActions actions = {&ConfigureNetworkPort, &ConfigureUserAccount};
+    return actions;
+}
