@@ -80,6 +80,13 @@ protected:
             button.SubclassWindow(::GetDlgItem(this->m_hWnd, id));
     }
 
+    // A button that ends the box: its id is the box's result.
+    LRESULT OnEndCommand(WORD, WORD id, HWND, BOOL&)
+    {
+        this->EndDialog(id);
+        return 0;
+    }
+
     CStdIcon m_icon;
     UINT m_captionNumber;
     int m_kind;

@@ -19,7 +19,7 @@ public:
 
     BEGIN_MSG_MAP_EX(CMessageDialog)
         MESSAGE_HANDLER(WM_INITDIALOG, OnInitDialog)
-        COMMAND_ID_HANDLER(IDOK, OnOk)
+        COMMAND_ID_HANDLER(IDOK, Base::OnEndCommand)
         CHAIN_MSG_MAP(Base)
         REFLECT_NOTIFICATIONS()
     END_MSG_MAP()
@@ -30,11 +30,6 @@ protected:
         Base::OnInitDialog(message, wParam, lParam, handled);
         this->TakeOverButton(m_okButton, IDOK);
         return TRUE;
-    }
-    LRESULT OnOk(WORD, WORD, HWND, BOOL&)
-    {
-        this->EndDialog(IDOK);
-        return 0;
     }
 
     CBmpBtn m_okButton;

@@ -22,8 +22,8 @@ public:
 
     BEGIN_MSG_MAP_EX(CQuestionDialog)
         MESSAGE_HANDLER(WM_INITDIALOG, OnInitDialog)
-        COMMAND_ID_HANDLER(IDYES, OnAnswer)
-        COMMAND_ID_HANDLER(IDNO, OnAnswer)
+        COMMAND_ID_HANDLER(IDYES, Base::OnEndCommand)
+        COMMAND_ID_HANDLER(IDNO, Base::OnEndCommand)
         CHAIN_MSG_MAP(Base)
         REFLECT_NOTIFICATIONS()
     END_MSG_MAP()
@@ -35,11 +35,6 @@ protected:
         this->TakeOverButton(m_noButton, IDNO);
         this->TakeOverButton(m_yesButton, IDYES);
         return TRUE;
-    }
-    LRESULT OnAnswer(WORD, WORD id, HWND, BOOL&)
-    {
-        this->EndDialog(id);
-        return 0;
     }
 
     CBmpBtn m_yesButton;

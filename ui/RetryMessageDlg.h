@@ -21,8 +21,8 @@ public:
 
     BEGIN_MSG_MAP_EX(CRetryMessageDlg)
         MESSAGE_HANDLER(WM_INITDIALOG, OnInitDialog)
-        COMMAND_ID_HANDLER(IDCANCEL, OnEnd)
-        COMMAND_ID_HANDLER(IDRETRY, OnEnd)
+        COMMAND_ID_HANDLER(IDCANCEL, Base::OnEndCommand)
+        COMMAND_ID_HANDLER(IDRETRY, Base::OnEndCommand)
         CHAIN_MSG_MAP(Base)
         REFLECT_NOTIFICATIONS()
     END_MSG_MAP()
@@ -34,11 +34,6 @@ protected:
         this->TakeOverButton(m_retryButton, IDRETRY);
         this->TakeOverButton(m_cancelButton, IDCANCEL);
         return TRUE;
-    }
-    LRESULT OnEnd(WORD, WORD id, HWND, BOOL&)
-    {
-        this->EndDialog(id);
-        return 0;
     }
 
     CBmpBtn m_retryButton;

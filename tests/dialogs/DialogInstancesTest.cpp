@@ -94,13 +94,13 @@ std::function<Instance(HWND)> Maker(Args... args)
 const std::vector<DialogCase>& Cases()
 {
     static const std::vector<DialogCase> cases = {
-        { 341, "Error Dialog", "Message Text", 1101, false, 258, 0, Maker<CRetryMessageDlg<341>>(16, 0u) },
-        { 342, "Error Dialog", "Message Text", 1101, false, 258, 0,
+        { 341, "Error Dialog", "Retry", 4, false, 258, 0, Maker<CRetryMessageDlg<341>>(16, 0u) },
+        { 342, "Error Dialog", "Change Port...", 1121, false, 258, 0,
           Maker<CRetryConfigureMessageDlg<342>>(17, 0u, &NoAction) },
-        { 357, "Error Dialog", "Message Text", 1101, false, 258, 0,
+        { 357, "Error Dialog", "Change User...", 1121, false, 258, 0,
           Maker<CRetryConfigureMessageDlg<357>>(9, 0u, &NoAction) },
-        { 309, "Error Dialog", "Message Text", 1101, false, 258, 0, Maker<CMessageDialog<309>>(22, 0u) },
-        { 329, "Question Dialog", "Message Text", 1101, false, 258, 0, Maker<CQuestionDialog<329>>(207, 0u) },
+        { 309, "Error Dialog", "OK", 1, false, 258, 0, Maker<CMessageDialog<309>>(22, 0u) },
+        { 329, "Question Dialog", "Yes", 6, false, 258, 0, Maker<CQuestionDialog<329>>(207, 0u) },
         { 344, "Waiting Dialog", "Preparing, please wait...", 1126, false, 258, 0,
           Maker<CWaitingDlg>(static_cast<HWND>(nullptr), "") },
         { 219, "Progress Dialog", "Cancel", 1021, false, 258, 0, Maker<CProgressDialog>() },

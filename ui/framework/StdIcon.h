@@ -25,8 +25,20 @@ private:
     {
         PAINTSTRUCT paint;
         HDC dc = BeginPaint(&paint);
-        if (dc && m_icon)
-            ::DrawIcon(dc, 0, 0, m_icon);
+        if (dc && m_icon) {
+            // A mirrored layout places the icon at the right, but a sign (the question
+            // mark) must not be drawn back to front: draw it unmirrored at the mirrored place.
+            const DWORD layout = ::GetLayout(dc);
+            if (layout != GDI_ERROR && (layout & LAYOUT_RTL) != 0) {
+                RECT client = {};
+                ::GetClientRect(m_hWnd, &client);
+                ::SetLayout(dc, 0);
+                ::DrawIcon(dc, client.right - ::GetSystemMetrics(SM_CXICON), 0, m_icon);
+                ::SetLayout(dc, layout);
+            } else {
+                ::DrawIcon(dc, 0, 0, m_icon);
+            }
+        }
         EndPaint(&paint);
         return 0;
     }
