@@ -15,6 +15,7 @@
 #include "DSCallbackHandler.h"
 #include "LocalizationMngr.h"
 #include "MessageDialog.h"
+#include "ModuleGlobals.h"
 #include "QuestionDialog.h"
 #include "RetryConfigureMessageDlg.h"
 #include "RetryMessageDlg.h"
@@ -388,6 +389,41 @@ TEST_F(MessageBoxes, EveryKindShowsItsButtonsTextsAndEndsWithThePressedButton)
             EXPECT_TRUE(run.windowVisible);
         }
     }
+}
+
+// The box sits over the progress window while there is one, else over the scan dialog,
+// and over the host's owner only without either.
+TEST_F(MessageBoxes, TheBoxIsOwnedByTheProgressWindowElseTheScanDialogElseTheHostsOwner)
+{
+    CQuietHost host;
+    HWND mainWindow = CreateHolderWindow(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 300, 200);
+    HWND progressWindow = CreateHolderWindow(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 300, 200);
+    CWindow mainObject(mainWindow), progressObject(progressWindow);
+    struct
+    {
+        CWindow* main;
+        CWindow* progress;
+        HWND expected;
+    } const cases[] = {{&mainObject, &progressObject, progressWindow},
+                       {&mainObject, nullptr, mainWindow},
+                       {nullptr, nullptr, m_owner}};
+    for (const auto& c : cases)
+    {
+        MainWindowPtr() = c.main;
+        ProgressWindowPtr() = c.progress;
+        HWND owner = nullptr;
+        const int result = RunDriven([&] { return ShowMessageBox(22, 0, m_owner, &host); },
+                                     [&](HWND box) {
+                                         owner = ::GetWindow(box, GW_OWNER);
+                                         Click(::GetDlgItem(box, IDOK));
+                                     });
+        EXPECT_EQ(result, IDOK);
+        EXPECT_EQ(owner, c.expected);
+    }
+    MainWindowPtr() = nullptr;
+    ProgressWindowPtr() = nullptr;
+    ::DestroyWindow(progressWindow);
+    ::DestroyWindow(mainWindow);
 }
 
 // Esc reaches a box as IDCANCEL: a retry box ends as Cancel, the plain box ignores it and

@@ -32,6 +32,7 @@
 #include "WaitingDlg.h"
 
 #include "../common/HolderWindow.h"
+#include "PictureLanguage.h"
 #include "PictureSheet.h"
 #include "../common/ScratchLanguage.h"
 
@@ -106,12 +107,7 @@ const std::vector<DialogCase>& Cases()
 
 // A language as the pictures show it: a scratch copy of the shipped data, optionally
 // switched to the mirrored layout.
-struct Language
-{
-    const char* name;
-    const char* file;
-    bool mirrored;
-};
+using pictures::Language;
 
 const Language kLanguages[] = {
     { "en", "LUMBRA.DAT", false },
@@ -175,14 +171,7 @@ class DialogPictures : public ::testing::TestWithParam<Language>
 protected:
     void SetUp() override
     {
-        scratch_language::Folder("dialog-pictures");
-        const std::string data = scratch_language::Folder((std::string("dialog-pictures\\") + GetParam().name).c_str());
-        const std::string dat = scratch_language::LoadShipped(GetParam().file, data);
-        ASSERT_FALSE(dat.empty());
-        if (GetParam().mirrored) {
-            WritePrivateProfileStringA("Common", "MirrorLayout", "1", dat.c_str());
-            ASSERT_TRUE(scratch_language::Load(dat, data));
-        }
+        ASSERT_TRUE(pictures::LoadLanguage("dialog-pictures", GetParam()));
     }
     void TearDown() override { GetLocalizationMngr().Clear(); }
 
@@ -232,15 +221,6 @@ TEST_P(DialogPictures, EveryDialogIsShownLocalizedAndSaved)
         EXPECT_TRUE(sheet.Save(std::string("dialogs-") + language.name + "-" + name)) << name;
 }
 
-std::string LanguageName(const ::testing::TestParamInfo<Language>& info)
-{
-    std::string name = info.param.name;
-    for (char& ch : name)
-        if (ch == '-')
-            ch = '_';
-    return name;
-}
-
-INSTANTIATE_TEST_SUITE_P(Languages, DialogPictures, ::testing::ValuesIn(kLanguages), LanguageName);
+INSTANTIATE_TEST_SUITE_P(Languages, DialogPictures, ::testing::ValuesIn(kLanguages), pictures::LanguageName);
 
 } // namespace

@@ -20,16 +20,12 @@
 
 #include "../common/ScratchLanguage.h"
 #include "../common/UiInput.h"
+#include "PictureLanguage.h"
 #include "PictureSheet.h"
 
 namespace msgbox_pictures
 {
-struct Language
-{
-    const char* name;
-    const char* file;
-    bool mirrored;
-};
+using pictures::Language;
 const Language kLanguages[] = {{"en", "LUMBRA.DAT", false}, {"de", "LUMBRAGR.DAT", false}, {"de-mirrored", "LUMBRAGR.DAT", true}};
 
 void NoAction(HWND) {}
@@ -110,15 +106,7 @@ class MessageBoxPictures : public ::testing::TestWithParam<Language>
 protected:
     void SetUp() override
     {
-        scratch_language::Folder("msgbox-pictures");
-        const std::string data = scratch_language::Folder((std::string("msgbox-pictures\\") + GetParam().name).c_str());
-        const std::string dat = scratch_language::LoadShipped(GetParam().file, data);
-        ASSERT_FALSE(dat.empty());
-        if (GetParam().mirrored)
-        {
-            WritePrivateProfileStringA("Common", "MirrorLayout", "1", dat.c_str());
-            ASSERT_TRUE(scratch_language::Load(dat, data));
-        }
+        ASSERT_TRUE(pictures::LoadLanguage("msgbox-pictures", GetParam()));
         ::SetCursorPos(2, 2);
     }
     void TearDown() override { GetLocalizationMngr().Clear(); }
@@ -193,14 +181,5 @@ TEST_P(MessageBoxPictures, EveryBoxWithItsMessageAndTheRetryButtonsStates)
     EXPECT_TRUE(sheet.Save(std::string("msgbox-") + language.name));
 }
 
-std::string LanguageName(const ::testing::TestParamInfo<Language>& info)
-{
-    std::string name = info.param.name;
-    for (char& ch : name)
-        if (ch == '-')
-            ch = '_';
-    return name;
-}
-
-INSTANTIATE_TEST_SUITE_P(Languages, MessageBoxPictures, ::testing::ValuesIn(kLanguages), LanguageName);
+INSTANTIATE_TEST_SUITE_P(Languages, MessageBoxPictures, ::testing::ValuesIn(kLanguages), pictures::LanguageName);
 } // namespace msgbox_pictures
