@@ -1,0 +1,38 @@
+#include "PageControls.h"
+
+void EnablePageLabel(HWND label, bool enable)
+{
+    if (label == nullptr || !::IsWindow(label) || (::IsWindowEnabled(label) != FALSE) == enable)
+        return;
+    const bool visible = (::GetWindowLongA(label, GWL_STYLE) & WS_VISIBLE) != 0;
+    if (visible)
+        ::ShowWindow(label, SW_HIDE);
+    ::EnableWindow(label, enable);
+    if (visible)
+        ::ShowWindow(label, SW_SHOW);
+}
+
+void EnablePageCheck(HWND check, bool enable)
+{
+    if (check == nullptr || !::IsWindow(check) || (::IsWindowEnabled(check) != FALSE) == enable)
+        return;
+    ::EnableWindow(check, enable);
+    ::RedrawWindow(check, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+}
+
+BOOL RouteToPageSpins(std::initializer_list<CCustomSpin*> spins, HWND hWnd, UINT message, WPARAM wParam,
+                      LPARAM lParam, LRESULT& result)
+{
+    for (CCustomSpin* spin : spins) {
+        if (spin == nullptr || !spin->IsWindow())
+            continue;
+        if (message == WM_NOTIFY) {
+            const NMHDR* header = reinterpret_cast<const NMHDR*>(lParam);
+            if (header == nullptr || header->hwndFrom != spin->m_hWnd)
+                continue;
+        }
+        if (spin->ProcessWindowMessage(hWnd, message, wParam, lParam, result))
+            return TRUE;
+    }
+    return FALSE;
+}

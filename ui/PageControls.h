@@ -1,0 +1,22 @@
+#pragma once
+// Small helpers the settings pages share for controls whose look follows their state.
+
+#include <windows.h>
+
+#include <initializer_list>
+
+#include "CustomSpin.h"
+
+// A transparent label is drawn over the page's background once; a new enabled state
+// shows only when the label is hidden, changed and shown again. Nothing happens when the
+// state is already right.
+void EnablePageLabel(HWND label, bool enable);
+
+// A check box over the page's background is redrawn at once (invalidate, erase, update)
+// when its enabled state changes.
+void EnablePageCheck(HWND check, bool enable);
+
+// Offers a page's WM_NCHITTEST to each skinned spin's map in turn, and a WM_NOTIFY to the
+// map of the spin that sent it; TRUE when a spin handled the message.
+BOOL RouteToPageSpins(std::initializer_list<CCustomSpin*> spins, HWND hWnd, UINT message, WPARAM wParam,
+                      LPARAM lParam, LRESULT& result);
