@@ -194,6 +194,26 @@ TEST_F(CheckTest, ADisabledCheckedBoxShowsFrameSevenWhateverTheMouseDoes)
     EXPECT_EQ(Frame(m_check), 3);
 }
 
+TEST_F(CheckTest, TheButtonsOwnCheckStateStaysInStepBothWays)
+{
+    // A dialog's own call reaches the skinned box, which keeps its face.
+    m_dialog.CheckDlgButton(IDC_CHECK, BST_CHECKED);
+    EXPECT_EQ(m_check.GetCheck(), 1);
+    EXPECT_EQ(Frame(m_check), 4);
+    m_dialog.CheckDlgButton(IDC_CHECK, BST_UNCHECKED);
+    EXPECT_EQ(m_check.GetCheck(), 0);
+    EXPECT_EQ(Frame(m_check), 0);
+    // A click and SetCheck reach what the dialog reads.
+    MoveTo(BoxCentre(m_check));
+    Press(MOUSEEVENTF_LEFTDOWN);
+    Press(MOUSEEVENTF_LEFTUP);
+    EXPECT_EQ(m_dialog.IsDlgButtonChecked(IDC_CHECK), static_cast<UINT>(BST_CHECKED));
+    EXPECT_EQ(Frame(m_check), 5);
+    m_check.SetCheck(BST_UNCHECKED);
+    EXPECT_EQ(m_dialog.IsDlgButtonChecked(IDC_CHECK), static_cast<UINT>(BST_UNCHECKED));
+    EXPECT_EQ(Frame(m_check), 1);
+}
+
 TEST_F(CheckTest, SetCheckTakesOnlyTheCheckedState)
 {
     m_check.SetCheck(BST_CHECKED);

@@ -89,13 +89,20 @@ void CCustomCheck::SetCheck(int state)
         return;
     m_checked = checked;
     if (m_hWnd != nullptr)
-        InvalidateRect(nullptr, TRUE);
+        KeepButtonStateInStep();
 }
 
 void CCustomCheck::OnClick()
 {
     m_checked = !m_checked;
+    KeepButtonStateInStep();
+}
+
+void CCustomCheck::KeepButtonStateInStep()
+{
+    DefWindowProc(BM_SETCHECK, m_checked ? BST_CHECKED : BST_UNCHECKED, 0);
     InvalidateRect(nullptr, TRUE);
+    UpdateWindow();
 }
 
 int CCustomCheck::CurrentFrame() const
@@ -228,14 +235,14 @@ void CCustomRadio::OnClick()
     ::CheckRadioButton(dialog, ::GetDlgCtrlID(first), ::GetDlgCtrlID(last), GetDlgCtrlID());
 }
 
-LRESULT CCustomRadio::OnSetCheck(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL&)
+LRESULT CCustomCheck::OnSetCheck(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL&)
 {
     const LRESULT result = DefWindowProc(uMsg, wParam, lParam);
     const bool checked = wParam == BST_CHECKED;
     if (checked != m_checked)
-    {
         m_checked = checked;
-        InvalidateRect(nullptr, TRUE);
-    }
+    // Also unchanged: the button's own procedure may have painted over the face.
+    InvalidateRect(nullptr, TRUE);
+    UpdateWindow();
     return result;
 }

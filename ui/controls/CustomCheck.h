@@ -41,6 +41,7 @@ public:
         MESSAGE_HANDLER(WM_KEYUP, OnKeyUp)
         MESSAGE_HANDLER(WM_SETFOCUS, OnSetFocus)
         MESSAGE_HANDLER(OCM_CTLCOLORBTN, OnCtlColorButton)
+        MESSAGE_HANDLER(BM_SETCHECK, OnSetCheck)
         CHAIN_MSG_MAP(Transparent)
         CHAIN_MSG_MAP(ButtonBase)
     END_MSG_MAP()
@@ -55,6 +56,11 @@ protected:
     LRESULT OnKeyUp(UINT, WPARAM wParam, LPARAM, BOOL& bHandled);
     LRESULT OnSetFocus(UINT, WPARAM, LPARAM, BOOL&);
     LRESULT OnCtlColorButton(UINT, WPARAM, LPARAM lParam, BOOL& bHandled);
+    // The button's own procedure keeps the state that dialogs read (and paints its own
+    // face, which ours then covers); the flag follows.
+    LRESULT OnSetCheck(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL&);
+    // Our flag changed: the button's own state follows, without its own face showing.
+    void KeepButtonStateInStep();
     // The frame of the current state, 0 to 7.
     int CurrentFrame() const;
 
@@ -81,6 +87,4 @@ public:
         CHAIN_MSG_MAP(CCustomCheck)
     END_MSG_MAP()
 
-private:
-    LRESULT OnSetCheck(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL&);
 };
