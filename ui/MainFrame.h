@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "AdjustmentPage.h"
+#include "BmpBtn.h"
 #include "BasicPage.h"
 #include "ColorManagementPage.h"
 #include "DSCallback.h"
@@ -129,7 +130,22 @@ public:
     bool showHelp(const char* topic);
 
     BEGIN_DDX_MAP(CMainFrame)
+        DDX_CONTROL(kPrescan, m_prescanButton)
+        DDX_CONTROL(kScan, m_scanButton)
+        DDX_CONTROL(kOk, m_okButton)
+        DDX_CONTROL(kReset, m_resetButton)
+        DDX_CONTROL(kZoomIn, m_zoomInButton)
+        DDX_CONTROL(kZoomOut, m_zoomOutButton)
+        DDX_CONTROL(kRotate, m_rotateButton)
+        DDX_CONTROL(kFlip, m_flipButton)
+        DDX_CONTROL(kAutoCrop, m_autoCropButton)
         DDX_CONTROL(kInfoGroup, m_infoGroup)
+        DDX_CONTROL(kExpand, m_expandButton)
+        DDX_CONTROL(kCollapse, m_collapseButton)
+        DDX_CONTROL(kSave, m_saveButton)
+        DDX_CONTROL(kDelete, m_removeButton)
+        DDX_CONTROL(kRename, m_renameButton)
+        DDX_CONTROL(kSetDefault, m_setDefaultButton)
     END_DDX_MAP()
 
     BEGIN_MSG_MAP_EX(CMainFrame)
@@ -210,6 +226,21 @@ private:
     // crop and tone adjustment the preferences ask for.
     void endPrescan(bool good);
 
+    CBmpBtn m_prescanButton{278, 2};
+    CBmpBtn m_scanButton{278, 2};
+    CBmpBtn m_okButton{278, 2};
+    CBmpBtn m_resetButton{278, 2};
+    CBmpBtn m_expandButton{296, 0};
+    CBmpBtn m_collapseButton{295, 0};
+    CBmpBtn m_removeButton{278, 2};
+    CBmpBtn m_renameButton{278, 2};
+    CBmpBtn m_saveButton{278, 2};
+    CBmpBtn m_setDefaultButton{278, 2};
+    CTransparentBmpBtn m_zoomOutButton{298};
+    CTransparentBmpBtn m_zoomInButton{297};
+    CTransparentBmpBtn m_rotateButton{300};
+    CTransparentBmpBtn m_flipButton{299};
+    CTransparentBmpBtn m_autoCropButton{346};
     CPreviewEx m_preview;
     CGroupBox m_infoGroup;
     // The settings pages, made with the object in this order; their windows come from the

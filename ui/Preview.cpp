@@ -39,8 +39,9 @@ void CopyBitmap(HDC dc, HBITMAP bitmap, RECT to, int sx, int sy)
     if (memory == nullptr)
         return;
     HGDIOBJ old = ::SelectObject(memory, bitmap);
-    // In a mirrored panel the page must still read the right way round.
-    ::BitBlt(dc, to.left, to.top, w, h, memory, sx, sy, SRCCOPY | NOMIRRORBITMAP);
+    // A mirrored panel mirrors the page with everything else, so the selection rectangle,
+    // drawn in the same coordinates, stays over the part of the page it selects.
+    ::BitBlt(dc, to.left, to.top, w, h, memory, sx, sy, SRCCOPY);
     ::SelectObject(memory, old);
     ::DeleteDC(memory);
 }
