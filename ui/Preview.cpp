@@ -39,9 +39,8 @@ void CopyBitmap(HDC dc, HBITMAP bitmap, RECT to, int sx, int sy)
     if (memory == nullptr)
         return;
     HGDIOBJ old = ::SelectObject(memory, bitmap);
-    // A mirrored panel mirrors the page with everything else, so the selection rectangle,
-    // drawn in the same coordinates, stays over the part of the page it selects.
-    ::BitBlt(dc, to.left, to.top, w, h, memory, sx, sy, SRCCOPY);
+    // In a mirrored panel the page must still read the right way round.
+    ::BitBlt(dc, to.left, to.top, w, h, memory, sx, sy, SRCCOPY | NOMIRRORBITMAP);
     ::SelectObject(memory, old);
     ::DeleteDC(memory);
 }

@@ -813,7 +813,7 @@ private:
     std::vector<std::string> m_files;
 };
 
-TEST(ModuleUnload, TheMirroredDialogMirrorsThePanelAsAWhole)
+TEST(ModuleUnload, TheMirroredDialogKeepsThePictureTheRightWayRound)
 {
     MirroredInstall install;
     HMODULE dll = ::LoadLibraryA(install.Path("LUMBRA2.DLL").c_str());
@@ -821,7 +821,7 @@ TEST(ModuleUnload, TheMirroredDialogMirrorsThePanelAsAWhole)
     auto showUI = reinterpret_cast<ShowUIProc>(reinterpret_cast<void*>(::GetProcAddress(dll, "ShowUI")));
     auto closeUI = reinterpret_cast<CloseUIProc>(reinterpret_cast<void*>(::GetProcAddress(dll, "CloseUI")));
     const std::string page = BuildFolder() + "\\pictures-left-page.bmp";
-    // A page whose left half is dark: the mirrored panel shows it on the right.
+    // A page whose left half is dark: mirrored on the screen it would show on the right.
     ASSERT_TRUE(WriteBmp24(page, 100, 160, [](int x, int, uint8_t rgb[3]) {
         rgb[0] = rgb[1] = rgb[2] = x < 50 ? 30 : 255;
     }));
@@ -850,8 +850,8 @@ TEST(ModuleUnload, TheMirroredDialogMirrorsThePanelAsAWhole)
     const int right = panel.right - frame.left - 21;
     const COLORREF screenLeft = capture.at(right - width + width / 4, y);
     const COLORREF screenRight = capture.at(right - width / 4, y);
-    EXPECT_GT(GetRValue(screenLeft), 200);
-    EXPECT_LT(GetRValue(screenRight), 80) << "the page is mirrored with the panel";
+    EXPECT_LT(GetRValue(screenLeft), 80) << "the page's dark half is on the left of the screen";
+    EXPECT_GT(GetRValue(screenRight), 200);
     closeUI(nullptr);
     ::FreeLibrary(dll);
     ::DeleteFileA(page.c_str());
