@@ -1,11 +1,15 @@
 // Pictures of the group boxes, the bitmap backgrounds under them, the filtered
 // edits and the message boxes' icons, on real windows, left to right and
 // mirrored. Saved as build/pictures/combos-*.png.
+#include "CheckComboBox.h"
+#include "CustomComboBox.h"
 #include "GradientBkgnd.h"
 #include "GroupBox.h"
 #include "NumericEdit.h"
 #include "PictureSheet.h"
 #include "StdIcon.h"
+
+#include "../common/UiInput.h"
 
 #include <gtest/gtest.h>
 
@@ -145,6 +149,117 @@ TEST(Pictures, GroupBoxesAndBackgrounds)
         boxes.clear();
     }
     ASSERT_TRUE(sheet.Save("combos-groups"));
+}
+
+HWND AddCombo(Surface& surface, DWORD type, const RECT& place, int id)
+{
+    HWND combo = surface.Child("COMBOBOX", "", type | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS | WS_VSCROLL | WS_TABSTOP,
+                               place, id);
+    ::SendMessageA(combo, WM_SETFONT, reinterpret_cast<WPARAM>(::GetStockObject(DEFAULT_GUI_FONT)), FALSE);
+    return combo;
+}
+
+void Redraw(HWND window)
+{
+    ::RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+}
+
+// The open list of a combo box, captured as the user sees it.
+void AddDroppedList(pictures::PictureSheet& sheet, CComboBox& combo, const std::string& label)
+{
+    combo.ShowDropDown(TRUE);
+    uitest::PumpFor(30);
+    COMBOBOXINFO info = {};
+    if (combo.GetComboBoxInfo(&info) && ::IsWindowVisible(info.hwndList)) {
+        Redraw(info.hwndList);
+        sheet.Add(info.hwndList, label);
+    }
+    combo.ShowDropDown(FALSE);
+    uitest::PumpFor(10);
+}
+
+// The drop-down lists of the pages in every state, then the favorites box.
+void AddComboStates(pictures::PictureSheet& sheet, bool mirrored)
+{
+    const char* suffix = mirrored ? ", mirrored" : "";
+    const char* items[] = {"Colour", "Grey", "Black and white", "Grau und Schwarz/Weiss"};
+    Surface page(271, 3);
+    ASSERT_NE(page.Open(20, 20, 520, 90, mirrored), nullptr);
+    CCustomComboBox normal(274, 273), focused(274, 273), disabled(274, 273), empty(274, 273);
+    CCustomComboBox* lists[] = {&normal, &focused, &disabled, &empty};
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_TRUE(lists[i]->SubclassWindow(AddCombo(page, CBS_DROPDOWNLIST, {8 + i * 126, 10, 128 + i * 126, 200}, 1600 + i)));
+        for (const char* item : items)
+            lists[i]->AddString(mirrored && item == items[0] ? "Farbe" : item);
+    }
+    normal.SetCurSel(0);
+    focused.SetCurSel(3);
+    disabled.SetCurSel(1);
+    disabled.EnableWindow(FALSE);
+    empty.SetCurSel(-1);
+    page.Label(mirrored ? "normal, fokussiert, deaktiviert, leer" : "normal, focused, disabled, nothing selected",
+               {8, 40, 500, 56}, 1610);
+    focused.SetFocus();
+    Redraw(page);
+    sheet.Add(page, std::string("drop-down lists 273/274") + suffix);
+
+    // The drop button under the mouse and pressed, with the real cursor.
+    CRect button;
+    normal.GetDropButton().GetWindowRect(&button);
+    uitest::MouseInput(button.CenterPoint());
+    uitest::PumpFor(40);
+    Redraw(page);
+    sheet.Add(normal, std::string("drop button under the mouse") + suffix);
+    uitest::MouseInput(button.CenterPoint(), MOUSEEVENTF_LEFTDOWN);
+    uitest::PumpFor(40);
+    Redraw(page);
+    sheet.Add(normal, std::string("drop button pressed") + suffix);
+    uitest::MouseInput(button.CenterPoint(), MOUSEEVENTF_LEFTUP);
+    uitest::PumpFor(40);
+    COMBOBOXINFO info = {};
+    if (normal.GetDroppedState() && normal.GetComboBoxInfo(&info)) {
+        Redraw(info.hwndList);
+        sheet.Add(info.hwndList, std::string("list opened by its button") + suffix);
+    }
+    normal.ShowDropDown(FALSE);
+    uitest::MouseInput(CPoint(button.right + 300, button.bottom + 300));
+    uitest::PumpFor(40);
+    focused.SetCurSel(2);
+    AddDroppedList(sheet, focused, std::string("open list, third row selected") + suffix);
+    page.DestroyWindow();
+
+    // The favorites box on the main window's background: the default favorite checked.
+    Surface main(258, 1);
+    ASSERT_NE(main.Open(20, 20, 520, 70, mirrored), nullptr);
+    CCheckComboBox favorites(274, 273, 350, false), readOnly(274, 273, 350, false), off(274, 273, 350, false);
+    CCheckComboBox* boxes[] = {&favorites, &readOnly, &off};
+    const char* names[] = {"Device default", "Pre-set: Photo", "Office letters", "Last used settings"};
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(boxes[i]->SubclassWindow(AddCombo(main, CBS_DROPDOWN | CBS_AUTOHSCROLL, {8 + i * 170, 10, 168 + i * 170, 200}, 1700 + i)));
+        for (const char* name : names)
+            boxes[i]->AddString(name);
+        boxes[i]->SetCheck(2);
+    }
+    favorites.SetCurSel(2);
+    readOnly.SetCurSel(1);
+    readOnly.SetReadOnly(true);
+    off.SetCurSel(0);
+    off.EnableWindow(FALSE);
+    main.Label(mirrored ? "Favorit, schreibgeschuetzt, deaktiviert" : "favorite, read-only, disabled", {8, 40, 500, 56}, 1710);
+    Redraw(main);
+    sheet.Add(main, std::string("favorites box 273/274/350") + suffix);
+    favorites.SetCurSel(1);
+    AddDroppedList(sheet, favorites, std::string("favorites list: Office letters checked, row 2 selected") + suffix);
+    main.DestroyWindow();
+}
+
+TEST(Pictures, ComboBoxes)
+{
+    pictures::PictureSheet sheet(1100);
+    AddComboStates(sheet, false);
+    sheet.NewRow();
+    AddComboStates(sheet, true);
+    ASSERT_TRUE(sheet.Save("combos-boxes"));
 }
 
 } // namespace

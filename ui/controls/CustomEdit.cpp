@@ -11,23 +11,7 @@ constexpr int kEditBorder = 2;
 
 } // namespace
 
-CCustomEdit::CCustomEdit(UINT bitmapId)
-    : m_bitmapId(bitmapId), m_normalColor(RGB(255, 255, 255)), m_readOnlyColor(kSkinBackground)
-{
-    CBitmap bitmap;
-    if (bitmap.LoadBitmap(bitmapId)) {
-        const CSize size = bitmap.GetSize();
-        CDC memory;
-        if (memory.CreateCompatibleDC(nullptr)) {
-            HBITMAP previous = memory.SelectBitmap(bitmap);
-            m_normalColor = memory.GetPixel(2, 2);
-            m_readOnlyColor = memory.GetPixel(size.cx - 3, 2);
-            memory.SelectBitmap(previous);
-        }
-    }
-    m_normalBrush.CreateSolidBrush(m_normalColor);
-    m_readOnlyBrush.CreateSolidBrush(m_readOnlyColor);
-}
+CCustomEdit::CCustomEdit(UINT bitmapId) : m_bitmapId(bitmapId), m_colours(bitmapId) {}
 
 CCustomEdit::~CCustomEdit() = default;
 
@@ -101,26 +85,10 @@ void CCustomEdit::DrawDisabledText(CDCHandle dc, HRGN clip)
 
 LRESULT CCustomEdit::OnCtlColorEdit(UINT, WPARAM wParam, LPARAM lParam, BOOL& bHandled)
 {
-    if (reinterpret_cast<HWND>(lParam) != m_hWnd) {
-        bHandled = FALSE;
-        return 0;
-    }
-    HDC dc = reinterpret_cast<HDC>(wParam);
-    ::SetTextColor(dc, kSkinEditText);
-    // The text cells take the face colour, so the opaque text does not stand out in white.
-    ::SetBkColor(dc, m_normalColor);
-    ::SetBkMode(dc, OPAQUE);
-    return reinterpret_cast<LRESULT>(static_cast<HBRUSH>(m_normalBrush));
+    return m_colours.OnCtlColorEdit(m_hWnd, wParam, lParam, bHandled);
 }
 
 LRESULT CCustomEdit::OnCtlColorStatic(UINT, WPARAM wParam, LPARAM lParam, BOOL& bHandled)
 {
-    if (reinterpret_cast<HWND>(lParam) != m_hWnd) {
-        bHandled = FALSE;
-        return 0;
-    }
-    HDC dc = reinterpret_cast<HDC>(wParam);
-    ::SetTextColor(dc, kSkinGrayText);
-    ::SetBkMode(dc, TRANSPARENT);
-    return reinterpret_cast<LRESULT>(static_cast<HBRUSH>(m_readOnlyBrush));
+    return m_colours.OnCtlColorStatic(m_hWnd, wParam, lParam, bHandled);
 }

@@ -8,6 +8,7 @@
 #include "WindowImpl.h"
 #include "Controls.h"
 #include "Gdi.h"
+#include "EditColours.h"
 
 class CCustomEdit : public CWindowImpl<CCustomEdit, CEdit> {
 public:
@@ -18,8 +19,8 @@ public:
     // Takes over the edit and gives it WS_BORDER when it has none.
     BOOL SubclassWindow(HWND hWnd);
 
-    COLORREF GetNormalColor() const { return m_normalColor; }
-    COLORREF GetReadOnlyColor() const { return m_readOnlyColor; }
+    COLORREF GetNormalColor() const { return m_colours.GetNormalColor(); }
+    COLORREF GetReadOnlyColor() const { return m_colours.GetReadOnlyColor(); }
 
     BEGIN_MSG_MAP_EX(CCustomEdit)
         MESSAGE_HANDLER(WM_ERASEBKGND, OnEraseBkgnd)
@@ -37,10 +38,7 @@ private:
     void DrawDisabledText(CDCHandle dc, HRGN clip);
 
     UINT m_bitmapId;
-    COLORREF m_normalColor;
-    COLORREF m_readOnlyColor;
-    CBrush m_normalBrush;
-    CBrush m_readOnlyBrush;
+    CEditColours m_colours;
     // Set while the edit's own procedure paints the text inside our paint.
     bool m_repainting = false;
 };

@@ -8,10 +8,8 @@
 // T is the window class that carries the mix-in; its map chains this one.
 
 #include "BitmapPainter.h"
+#include "SkinColors.h"
 #include "wtl.h"
-
-// The skin's background colour, RGB(241, 241, 244).
-constexpr COLORREF kSkinBackgroundColor = 0xF4F1F1;
 
 template <class T>
 class CGradientBkgndT : public CMessageMap {
@@ -21,7 +19,7 @@ public:
     {
         LOGBRUSH hollow = {BS_NULL, 0, 0};
         m_hollowBrush = ::CreateBrushIndirect(&hollow);
-        m_backgroundBrush = ::CreateSolidBrush(kSkinBackgroundColor);
+        m_backgroundBrush = ::CreateSolidBrush(kSkinBackground);
     }
     CGradientBkgndT(const CGradientBkgndT&) = delete;
     CGradientBkgndT& operator=(const CGradientBkgndT&) = delete;
