@@ -1,6 +1,7 @@
 // Pictures of the settings pages as the user sees them with the simulated scanner as the
 // host: each page in each colour mode, in English, in German and mirrored. Saved as
 // build/pictures/page-<name>.png.
+#include "BasicPage.h"
 #include "DSCallbackHandler.h"
 #include "FiltersPage.h"
 #include "PaperMngr.h"
@@ -84,6 +85,14 @@ void PicturePage(const char* name, const std::function<void(CParametersMngr*, TP
         sheet.NewRow();
     }
     EXPECT_TRUE(sheet.Save(std::string("page-") + name));
+}
+
+TEST(PagesPicture, ScanSettingsPage)
+{
+    PicturePage<CBasicPage>("scan-settings", [](CParametersMngr* model, CBasicPage&) {
+        model->setDocSource(16, true);
+        model->setUnits(2, true);
+    });
 }
 
 TEST(PagesPicture, FiltersPage)
