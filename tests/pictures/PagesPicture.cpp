@@ -1,6 +1,7 @@
 // Pictures of the settings pages as the user sees them with the simulated scanner as the
 // host: each page in each colour mode, in English, in German and mirrored. Saved as
 // build/pictures/page-<name>.png.
+#include "AdjustmentPage.h"
 #include "BasicPage.h"
 #include "DSCallbackHandler.h"
 #include "FiltersPage.h"
@@ -101,6 +102,20 @@ TEST(PagesPicture, FiltersPage)
         model->setFilters(1, -1, 37, true);
         model->setBackgroundLevel(40, true);
         model->setFringeRemoval(true, true);
+    });
+}
+
+TEST(PagesPicture, AdjustmentPage)
+{
+    PicturePage<CAdjustmentPage>("adjustment", [](CParametersMngr* model, CAdjustmentPage&) {
+        const int32_t brightness[4] = {20, 0, 0, 0}, contrast[4] = {-10, 0, 0, 0};
+        const int32_t highlight[4] = {230, 255, 255, 255}, shadow[4] = {26, 0, 0, 0}, gamma[4] = {150, 100, 100, 100};
+        model->setAdjustment(spBrightness, brightness, true);
+        model->setAdjustment(spContrast, contrast, true);
+        model->setAdjustment(spHighlight, highlight, true);
+        model->setAdjustment(spShadow, shadow, true);
+        model->setAdjustment(spGamma, gamma, true);
+        model->setInvert(true, true);
     });
 }
 
