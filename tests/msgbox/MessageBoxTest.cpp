@@ -19,6 +19,7 @@
 #include "QuestionDialog.h"
 #include "RetryConfigureMessageDlg.h"
 #include "RetryMessageDlg.h"
+#include "StdIcon.h"
 #include "UIExports.h"
 
 #include "../common/HolderWindow.h"
@@ -641,6 +642,60 @@ TEST_F(MessageBoxes, TheQuestionAnswersYesOrNoAndNothingElseEndsIt)
         EXPECT_TRUE(openAfterOk);
         EXPECT_TRUE(openAfterCancel);
     }
+}
+
+// ---- the icon ----
+
+// The screen's pixels under a window, device order (left to right as the user sees them).
+std::vector<COLORREF> ScreenPixels(HWND window, int width, int height)
+{
+    RECT rect = {};
+    ::GetWindowRect(window, &rect);
+    std::vector<COLORREF> pixels;
+    HDC screen = ::GetDC(nullptr);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            pixels.push_back(::GetPixel(screen, rect.left + x, rect.top + y));
+    ::ReleaseDC(nullptr, screen);
+    return pixels;
+}
+
+// In a mirrored box the sign moves to the right of its place but is not drawn back to
+// front: a mirrored question mark reads as a different sign.
+TEST(StdIcon, AMirroredLayoutMovesTheSignButDoesNotMirrorIt)
+{
+    const int icon = ::GetSystemMetrics(SM_CXICON);
+    const int width = icon + 16;
+    std::vector<COLORREF> shown[2];
+    for (int mirrored = 0; mirrored < 2; ++mirrored)
+    {
+        HWND holder = CreateHolderWindow(WS_POPUP | WS_VISIBLE, WS_EX_TOPMOST | (mirrored ? WS_EX_LAYOUTRTL : 0), 200,
+                                         100);
+        ASSERT_NE(holder, nullptr);
+        HWND control = ::CreateWindowExA(0, "Static", "", WS_CHILD | WS_VISIBLE | SS_ICON, 20, 20, width, icon, holder,
+                                         nullptr, ::GetModuleHandleA(nullptr), nullptr);
+        ASSERT_NE(control, nullptr);
+        ::SetWindowPos(control, nullptr, 0, 0, width, icon, SWP_NOMOVE | SWP_NOZORDER);
+        CStdIcon sign(IDI_QUESTION);
+        ASSERT_TRUE(sign.SubclassWindow(control));
+        ::RedrawWindow(holder, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        uitest::PumpFor(50);
+        shown[mirrored] = ScreenPixels(control, width, icon);
+        sign.UnsubclassWindow();
+        ::DestroyWindow(holder);
+    }
+    // The left-to-right sign stands at the left, the mirrored one at the right, the same
+    // pixels in the same order.
+    int differing = 0, differingFromFlipped = 0;
+    for (int y = 0; y < icon; ++y)
+        for (int x = 0; x < icon; ++x)
+        {
+            const COLORREF ltr = shown[0][y * width + x];
+            differing += ltr != shown[1][y * width + x + 16];
+            differingFromFlipped += ltr != shown[1][y * width + (width - 1 - x)];
+        }
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(differingFromFlipped, icon) << "the question sign is not symmetric, so a flip would show";
 }
 
 // ---- the shipped module ----
