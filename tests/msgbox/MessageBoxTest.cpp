@@ -93,12 +93,24 @@ std::string Text(HWND window)
     return text;
 }
 
+// Other tests' windows share the display: the box is brought to the top before real input
+// goes to it, and the input waits until the control is under the point.
+void BringToTop(HWND control)
+{
+    HWND box = ::GetAncestor(control, GA_ROOT);
+    ::SetWindowPos(box, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    ::SetForegroundWindow(box);
+}
+
 // A real click in the middle of a control.
 void Click(HWND control)
 {
     RECT rect = {};
     ::GetWindowRect(control, &rect);
     const POINT middle = {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+    BringToTop(control);
+    for (int wait = 0; wait < 50 && ::WindowFromPoint(middle) != control; ++wait)
+        ::Sleep(10);
     ::SetCursorPos(middle.x, middle.y);
     uitest::MouseInput(middle);
     ::Sleep(30);
@@ -110,8 +122,11 @@ void Click(HWND control)
     ::SetCursorPos(2, 2);
 }
 
-void PressKey(WORD key)
+void PressKey(HWND box, WORD key)
 {
+    BringToTop(box);
+    for (int wait = 0; wait < 50 && ::GetForegroundWindow() != box; ++wait)
+        ::Sleep(10);
     INPUT input[2] = {};
     input[0].type = input[1].type = INPUT_KEYBOARD;
     input[0].ki.wVk = input[1].ki.wVk = key;
@@ -445,7 +460,7 @@ TEST_F(MessageBoxes, EscapeCancelsARetryBoxAndLeavesThePlainBoxOpen)
         bool openAfterEscape = false, openAfterClose = false;
         const int result = RunDriven([&] { return ShowMessageBox(c.kind, 0, m_owner, &host); },
                                      [&](HWND box) {
-                                         PressKey(VK_ESCAPE);
+                                         PressKey(box, VK_ESCAPE);
                                          openAfterEscape = StaysOpen(box);
                                          if (!openAfterEscape)
                                              return;
@@ -585,7 +600,7 @@ TEST_F(MessageBoxes, WithoutAnyCallbackTheBoxStillRunsAndItsActionFindsNone)
                                  [&](HWND box) {
                                      Click(::GetDlgItem(box, kConfigure));
                                      StaysOpen(box);
-                                     PressKey(VK_ESCAPE);
+                                     PressKey(box, VK_ESCAPE);
                                  });
     EXPECT_EQ(result, IDCANCEL);
     ASSERT_EQ(g_runs.size(), 1u);
@@ -618,7 +633,7 @@ TEST_F(MessageBoxes, TheQuestionAnswersYesOrNoAndNothingElseEndsIt)
                 caption = Text(box);
                 yes = Text(::GetDlgItem(box, IDYES));
                 no = Text(::GetDlgItem(box, IDNO));
-                PressKey(VK_ESCAPE);
+                PressKey(box, VK_ESCAPE);
                 openAfterEscape = StaysOpen(box);
                 ::PostMessageA(box, WM_CLOSE, 0, 0);
                 openAfterClose = StaysOpen(box);
@@ -714,7 +729,7 @@ TEST_F(MessageBoxes, TheShippedModuleExportsShowMessageBox)
     CQuietHost host;
     const int result = RunDriven([&] { return show(16, 0, m_owner, &host); },
                                  [&](HWND box) {
-                                     PressKey(VK_ESCAPE);
+                                     PressKey(box, VK_ESCAPE);
                                      WaitGone(box, 2000);
                                  });
     EXPECT_EQ(result, IDCANCEL);
