@@ -7,6 +7,7 @@
 
 #include "AdjustmentPage.h"
 #include "BmpBtn.h"
+#include "CheckComboBox.h"
 #include "BasicPage.h"
 #include "ColorManagementPage.h"
 #include "DSCallback.h"
@@ -142,6 +143,7 @@ public:
         DDX_CONTROL(kInfoGroup, m_infoGroup)
         DDX_CONTROL(kExpand, m_expandButton)
         DDX_CONTROL(kCollapse, m_collapseButton)
+        DDX_CONTROL(kFavorites, m_favorites)
         DDX_CONTROL(kSave, m_saveButton)
         DDX_CONTROL(kDelete, m_removeButton)
         DDX_CONTROL(kRename, m_renameButton)
@@ -236,6 +238,7 @@ private:
     CBmpBtn m_renameButton{278, 2};
     CBmpBtn m_saveButton{278, 2};
     CBmpBtn m_setDefaultButton{278, 2};
+    CCheckComboBox m_favorites{274, 273, 350, false};
     CTransparentBmpBtn m_zoomOutButton{298};
     CTransparentBmpBtn m_zoomInButton{297};
     CTransparentBmpBtn m_rotateButton{300};
