@@ -4,8 +4,6 @@
 #include <cstdio>
 #include <new>
 
-#include <windowsx.h>
-
 #include "AboutDialog.h"
 #include "DSCallbackHandler.h"
 #include "FavoriteItem.h"
@@ -18,6 +16,9 @@
 #include "ModuleGlobals.h"
 #include "PaperMngr.h"
 #include "ScanMngr.h"
+// Last: its function-like macros (SubclassWindow, SelectBitmap) clash with the
+// windowing layer's members of the same names.
+#include <windowsx.h>
 
 CMainFrame* CMainFrame::s_instance = nullptr;
 
