@@ -316,34 +316,43 @@ TEST_F(AboutDialog, CloseCloseButtonAndEnterEndWithOneEscDoesNot)
     const Ending endings[] = {
         {"WM_CLOSE", [](HWND w) { PostMessageA(w, WM_CLOSE, 0, 0); }},
         {"Close button", [](HWND w) { PostMessageA(GetDlgItem(w, IDOK), BM_CLICK, 0, 0); }},
-        {"Enter", [](HWND w) {
-             SetForegroundWindow(w);
-             PostMessageA(w, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-         }},
+        {"Enter", [](HWND w) { PostMessageA(w, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0); }},
     };
+    static CAboutDialog* s_about;
+    static const Ending* s_ending;
     static HWND s_window;
     static bool s_escLeftOpen;
+    static int s_ticks;
     for (const Ending& ending : endings)
     {
-        static const Ending* s_ending;
+        CAboutDialog about;
+        s_about = &about;
         s_ending = &ending;
         s_window = nullptr;
         s_escLeftOpen = false;
-        const UINT_PTR timer = SetTimer(nullptr, 0, 50, [](HWND, UINT, UINT_PTR id, DWORD) {
-            KillTimer(nullptr, id);
-            HWND window = GetActiveWindow();
-            char cls[16] = {};
-            GetClassNameA(window, cls, sizeof cls);
-            if (lstrcmpA(cls, "#32770") != 0)
+        s_ticks = 0;
+        // Acts once the modal dialog's window exists; a dialog that does not end by the
+        // action is ended after a while, so the test fails instead of hanging.
+        const UINT_PTR timer = SetTimer(nullptr, 0, 30, [](HWND, UINT, UINT_PTR, DWORD) {
+            HWND window = s_about->m_hWnd;
+            ++s_ticks;
+            if (window == nullptr || !IsWindow(window))
                 return;
-            s_window = window;
-            SendMessageA(window, WM_COMMAND, IDCANCEL, 0);
-            s_escLeftOpen = IsWindowVisible(window) != FALSE;
-            s_ending->act(window);
+            if (s_window == nullptr)
+            {
+                s_window = window;
+                SendMessageA(window, WM_COMMAND, IDCANCEL, 0);
+                s_escLeftOpen = IsWindowVisible(window) != FALSE;
+                s_ending->act(window);
+            }
+            else if (s_ticks > 100)
+            {
+                EndDialog(window, 99);
+            }
         });
         ASSERT_NE(timer, 0u);
-        CAboutDialog about;
         EXPECT_EQ(about.DoModal(m_owner), 1) << ending.name;
+        KillTimer(nullptr, timer);
         EXPECT_NE(s_window, nullptr) << ending.name;
         EXPECT_TRUE(s_escLeftOpen) << ending.name;
     }
