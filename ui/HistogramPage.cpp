@@ -1,10 +1,307 @@
 #include "HistogramPage.h"
 
-CHistogramPage::CHistogramPage() : Form(nullptr), Background(271, 3) {}
+#include <windowsx.h>
+#undef SubclassWindow
+
+#include <cstdio>
+#include <cstring>
+
+#include "EnumMap.h"
+#include "LocalizationMngr.h"
+#include "Logger.h"
+#include "PageControls.h"
+#include "ScanMngr.h"
+
+namespace {
+
+constexpr size_t kReadOutSize = 256;
+constexpr uint32_t kChannelCount = 4;
+constexpr int kMainChannelRgb = 4;
+constexpr int kMainChannelBw = 5;
+
+bool IsBilevel(uint32_t mode)
+{
+    return mode == cmBiLevelBW || mode == cmHalftoneBW;
+}
+
+// The label's text as it stands, at most 255 characters.
+CString LabelText(HWND label)
+{
+    char text[kReadOutSize] = {};
+    if (label != nullptr)
+        ::GetWindowTextA(label, text, sizeof text);
+    return CString(text);
+}
+
+// A transparent label shows a new text only when hidden, set and shown again.
+void SetReadOut(HWND label, const char* text, bool onlyWhenChanged)
+{
+    if (label == nullptr)
+        return;
+    if (onlyWhenChanged && std::strcmp(LabelText(label).GetString(), text) == 0)
+        return;
+    const bool visible = (::GetWindowLongA(label, GWL_STYLE) & WS_VISIBLE) != 0;
+    if (visible)
+        ::ShowWindow(label, SW_HIDE);
+    ::SetWindowTextA(label, text);
+    if (visible)
+        ::ShowWindow(label, SW_SHOW);
+}
+
+} // namespace
+
+void FormatGroupedReadOut(char* destination, size_t size, const char* prefix, unsigned long value)
+{
+    if (destination == nullptr || size == 0)
+        return;
+    // The digits are grouped in a buffer of their own, so a long prefix only cuts the text.
+    char digits[32];
+    const int length = std::snprintf(digits, sizeof digits, "%lu", value);
+    char grouped[48];
+    size_t out = 0;
+    for (int i = 0; i < length; ++i) {
+        if (i > 0 && (length - i) % 3 == 0)
+            grouped[out++] = ',';
+        grouped[out++] = digits[i];
+    }
+    grouped[out] = '\0';
+    std::snprintf(destination, size, "%s %s", prefix != nullptr ? prefix : "", grouped);
+}
+
+CHistogramPage::CHistogramPage() : Form(nullptr), Background(271, 3), m_group(275, 6)
+{
+    m_graph.setHistogram(&m_histogram);
+}
 
 const char* CHistogramPage::GetFormName()
 {
     return "Histogram Page";
 }
 
-void CHistogramPage::updateParameter(uint32_t) {}
+LRESULT CHistogramPage::OnInitDialog(UINT message, WPARAM wParam, LPARAM lParam, BOOL& handled)
+{
+    Form::OnInitDialog(message, wParam, lParam, handled);
+    DoDataExchange(FALSE);
+    m_channelList.Attach(GetDlgItem(IDC_HIST_CHANNEL));
+    if (CParametersMngr* settings = CParametersMngr::instance()) {
+        for (uint32_t id : {spColorMode, spDocSource, spDescreen, spSharp, spBlur, spColorManagement, spBrightness,
+                            spContrast, spHighlight, spShadow, spGamma, spInvert, spAll, spFringeRemoval,
+                            spBackgroundLevel})
+            settings->subscribeOnParamUpdating(id, this, 2);
+    }
+    if (m_channelList.IsWindow()) {
+        for (uint32_t channel = 0; channel < kChannelCount; ++channel) {
+            const CString name = GetLocalizationMngr().GetEnumString(GetColorChannelMap(), int(channel));
+            const int index = m_channelList.AddString(name.GetString());
+            if (index >= 0)
+                m_channelList.SetItemData(index, channel);
+        }
+        const int main = findItem(0);
+        m_channelList.SetCurSel(main >= 0 ? main : 0);
+    }
+    m_levelPrefix = LabelText(GetDlgItem(IDC_HIST_LEVEL));
+    m_countPrefix = LabelText(GetDlgItem(IDC_HIST_COUNT));
+    m_pixelsPrefix = LabelText(GetDlgItem(IDC_HIST_PIXELS));
+    m_meanPrefix = LabelText(GetDlgItem(IDC_HIST_MEAN));
+    return TRUE;
+}
+
+void CHistogramPage::updateParameter(uint32_t id)
+{
+    if (id == spColorMode || id == spAll) {
+        const uint32_t mode = modelColorMode();
+        enable(mode, m_channel);
+        updateMainChannelName(mode);
+    }
+    fetch();
+}
+
+uint32_t CHistogramPage::modelColorMode() const
+{
+    CParametersMngr* settings = CParametersMngr::instance();
+    return settings != nullptr ? settings->params().colorMode : uint32_t(cmTrueColor);
+}
+
+int CHistogramPage::findItem(uint32_t data) const
+{
+    if (!m_channelList.IsWindow())
+        return -1;
+    const int count = m_channelList.GetCount();
+    for (int i = 0; i < count; ++i)
+        if (uint32_t(m_channelList.GetItemData(i)) == data)
+            return i;
+    return -1;
+}
+
+bool CHistogramPage::graphEnabled() const
+{
+    return m_graph.IsWindow() && m_graph.IsWindowEnabled();
+}
+
+void CHistogramPage::fetch()
+{
+    // Without the manager the page shows what it last had.
+    if (CScanMngr* scan = CScanMngr::instance(); scan != nullptr && CParametersMngr::instance() != nullptr)
+        scan->GetImageHistogram(&m_histogram);
+    refresh();
+}
+
+void CHistogramPage::refresh()
+{
+    m_graph.updateScale(m_channel);
+    if (m_graph.IsWindow())
+        m_graph.Invalidate();
+    if (!graphEnabled())
+        return;
+    uint32_t pixels = 0;
+    const double mean = m_histogram.GetMean(int(m_channel), &pixels);
+    char text[kReadOutSize];
+    std::snprintf(text, sizeof text, "%s %.02f", m_meanPrefix.GetString(), mean);
+    SetReadOut(GetDlgItem(IDC_HIST_MEAN), text, false);
+    FormatGroupedReadOut(text, sizeof text, m_pixelsPrefix.GetString(), pixels);
+    SetReadOut(GetDlgItem(IDC_HIST_PIXELS), text, false);
+}
+
+void CHistogramPage::enable(uint32_t colorMode, uint32_t channel)
+{
+    const bool graph = colorMode == cmTrueColor || colorMode == cm256color || (colorMode == cm256grayBW && channel == 0);
+    const bool list = !IsBilevel(colorMode);
+    if (m_graph.IsWindow() && (m_graph.IsWindowEnabled() != FALSE) != graph) {
+        m_graph.EnableWindow(graph);
+        m_graph.Invalidate();
+    }
+    for (int id : {IDC_HIST_LEVEL, IDC_HIST_COUNT, IDC_HIST_MEAN, IDC_HIST_PIXELS})
+        EnablePageLabel(GetDlgItem(id), graph);
+    if (m_channelList.IsWindow())
+        m_channelList.EnableWindow(list);
+    EnablePageLabel(GetDlgItem(IDC_HIST_CHANNEL_LABEL), list);
+}
+
+void CHistogramPage::applyChannel()
+{
+    const int index = m_channelList.IsWindow() ? m_channelList.GetCurSel() : -1;
+    m_channel = index >= 0 ? uint32_t(m_channelList.GetItemData(index)) : 0;
+    if (m_channel >= kChannelCount)
+        m_channel = 0;
+    enable(modelColorMode(), m_channel);
+    refresh();
+}
+
+void CHistogramPage::resetChannel()
+{
+    if (m_channelList.IsWindow() && m_channelList.GetCount() > 0)
+        m_channelList.SetCurSel(0);
+    applyChannel();
+}
+
+LRESULT CHistogramPage::OnChannelChange(WORD, WORD, HWND, BOOL&)
+{
+    applyChannel();
+    return 0;
+}
+
+void CHistogramPage::updateMainChannelName(uint32_t colorMode)
+{
+    if (!m_channelList.IsWindow())
+        return;
+    int nameValue = 0;
+    if (IsBilevel(colorMode))
+        nameValue = kMainChannelBw;
+    else if (colorMode == cmTrueColor || colorMode == cm256color)
+        nameValue = kMainChannelRgb;
+    else if (colorMode != cm256grayBW)
+        UILog()->Print("CHistogramPage::updateMainChannelName: Unsupported color mode %u", colorMode);
+    int position = findItem(0);
+    if (position < 0)
+        UILog()->Print("CHistogramPage::updateMainChannelName: can't find item for luminosity");
+    uint32_t select = 0;
+    if (m_forced) {
+        select = m_rememberedChannel;
+    } else {
+        const int selected = m_channelList.GetCurSel();
+        if (selected < 0)
+            UILog()->Print("CHistogramPage::updateMainChannelName: no item selected");
+        else
+            select = uint32_t(m_channelList.GetItemData(selected));
+    }
+    if (position >= 0)
+        m_channelList.DeleteString(position);
+    else
+        position = 0;
+    const CString name = GetLocalizationMngr().GetEnumString(GetColorChannelMap(), nameValue);
+    const int inserted = m_channelList.InsertString(position, name.GetString());
+    if (inserted == CB_ERRSPACE)
+        UILog()->Print("CHistogramPage::updateMainChannelName: not enough memory to insert item");
+    else if (inserted < 0)
+        UILog()->Print("CHistogramPage::updateMainChannelName: can't insert item into %i pos", position);
+    else
+        m_channelList.SetItemData(inserted, 0);
+    if (IsBilevel(colorMode)) {
+        if (!m_forced)
+            m_rememberedChannel = select;
+        m_forced = 1;
+        select = 0;
+    } else {
+        m_forced = 0;
+    }
+    const int target = findItem(select);
+    const int index = target >= 0 ? target : 0;
+    if (m_channelList.GetCurSel() != index) {
+        m_channelList.SetCurSel(index);
+        m_channelList.Invalidate();
+    }
+}
+
+LRESULT CHistogramPage::OnMouseMove(UINT, WPARAM, LPARAM lParam, BOOL& handled)
+{
+    handled = FALSE;
+    if (!graphEnabled())
+        return 0;
+    char level[kReadOutSize];
+    char count[kReadOutSize];
+    std::snprintf(level, sizeof level, "%s", m_levelPrefix.GetString());
+    std::snprintf(count, sizeof count, "%s", m_countPrefix.GetString());
+    const POINT point = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    RECT rect = {};
+    ::GetWindowRect(m_graph.m_hWnd, &rect);
+    ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&rect), 2);
+    // In a mirrored page the rectangle's left is its larger x; the drawn area starts there.
+    const int left = rect.left < rect.right ? rect.left : rect.right;
+    const int right = rect.left < rect.right ? rect.right : rect.left;
+    uint32_t value = 0;
+    if (point.x >= left && point.x < right && point.y >= rect.top && point.y < rect.bottom &&
+        m_graph.levelAt(point.x - left - CHistogramBox::kMargin, &value)) {
+        std::snprintf(level, sizeof level, "%s %lu", m_levelPrefix.GetString(), static_cast<unsigned long>(value));
+        if (const uint32_t* counts = m_histogram.GetHistogram(int(m_graph.channel())))
+            FormatGroupedReadOut(count, sizeof count, m_countPrefix.GetString(), counts[value]);
+    }
+    SetReadOut(GetDlgItem(IDC_HIST_LEVEL), level, true);
+    SetReadOut(GetDlgItem(IDC_HIST_COUNT), count, true);
+    return 0;
+}
+
+// The channel list's rows until the skinned list takes them over: the name on the
+// list's own colours.
+LRESULT CHistogramPage::OnDrawItem(UINT, WPARAM wParam, LPARAM lParam, BOOL& handled)
+{
+    const DRAWITEMSTRUCT* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+    if (item == nullptr || wParam != IDC_HIST_CHANNEL || item->hwndItem != m_channelList.m_hWnd) {
+        handled = FALSE;
+        return 0;
+    }
+    const bool selected = (item->itemState & ODS_SELECTED) != 0;
+    const bool disabled = (item->itemState & ODS_DISABLED) != 0;
+    ::FillRect(item->hDC, &item->rcItem, ::GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+    if (item->itemID != UINT(-1)) {
+        char text[kReadOutSize] = {};
+        if (::SendMessageA(item->hwndItem, CB_GETLBTEXTLEN, item->itemID, 0) < LRESULT(sizeof text))
+            ::SendMessageA(item->hwndItem, CB_GETLBTEXT, item->itemID, reinterpret_cast<LPARAM>(text));
+        ::SetBkMode(item->hDC, TRANSPARENT);
+        ::SetTextColor(item->hDC, disabled ? RGB(0x82, 0x82, 0x82)
+                                           : ::GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+        RECT rect = item->rcItem;
+        rect.left += 2;
+        ::DrawTextA(item->hDC, text, -1, &rect, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+    }
+    return TRUE;
+}

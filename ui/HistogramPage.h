@@ -2,16 +2,26 @@
 
 #include <windows.h>
 
+#include <cstddef>
 #include <cstdint>
 
 #include "DataExchange.h"
+#include "DialogIds.h"
 #include "Form.h"
 #include "GradientBkgnd.h"
+#include "GroupBox.h"
+#include "HistogramBox.h"
 #include "ParametersMngr.h"
+#include "VIREO2.h"
 
-// The histogram page (template 337): the histogram of the prescan per channel.
+// "prefix value" with the value's digits grouped by commas in threes ("Pixels : 1,234,567"),
+// the same in every locale; cut to size - 1 characters and always terminated.
+void FormatGroupedReadOut(char* destination, size_t size, const char* prefix, unsigned long value);
+
+// The histogram page (template 337): the histogram of the processed prescan per channel,
+// with the level and count under the mouse and the channel's mean and pixel count.
 // A child dialog of the page accordion, painted on the page background (bitmap 271,
-// border 3); its texts come from the "Histogram Page Dialog" section.
+// border 3); its texts come from the "Histogram Page Dialog" section. It edits no setting.
 class CHistogramPage : public CForm<337>,
                        public CWinDataExchange<CHistogramPage>,
                        public CGradientBkgndT<CHistogramPage>,
@@ -24,12 +34,55 @@ public:
     CHistogramPage();
 
     const char* GetFormName() override;
-    // The model's notifications; no control of the page is bound to the model yet.
     void updateParameter(uint32_t id) override;
 
+    // Selects the first channel and shows it (the main window's Reset).
+    void resetChannel();
+    // Names the main channel's item for the colour mode; the bilevel modes force it.
+    void updateMainChannelName(uint32_t colorMode);
+
+    uint32_t currentChannel() const { return m_channel; }
+    const CImageHistogram& histogram() const { return m_histogram; }
+    CHistogramBox& graph() { return m_graph; }
+
+    BEGIN_DDX_MAP(CHistogramPage)
+        DDX_CONTROL(IDC_HIST_GROUP, m_group)
+        DDX_CONTROL(IDC_HIST_GRAPH, m_graph)
+    END_DDX_MAP()
+
     BEGIN_MSG_MAP_EX(CHistogramPage)
+        MESSAGE_HANDLER(WM_INITDIALOG, OnInitDialog)
+        MESSAGE_HANDLER(WM_MOUSEMOVE, OnMouseMove)
+        MESSAGE_HANDLER(WM_DRAWITEM, OnDrawItem)
+        COMMAND_HANDLER(IDC_HIST_CHANNEL, CBN_SELCHANGE, OnChannelChange)
         CHAIN_MSG_MAP(Background)
         CHAIN_MSG_MAP(Form)
         REFLECT_NOTIFICATIONS()
     END_MSG_MAP()
+
+private:
+    LRESULT OnInitDialog(UINT message, WPARAM wParam, LPARAM lParam, BOOL& handled);
+    LRESULT OnMouseMove(UINT, WPARAM, LPARAM lParam, BOOL& handled);
+    LRESULT OnDrawItem(UINT, WPARAM wParam, LPARAM lParam, BOOL& handled);
+    LRESULT OnChannelChange(WORD, WORD, HWND, BOOL&);
+
+    void applyChannel();
+    void enable(uint32_t colorMode, uint32_t channel);
+    void fetch();
+    void refresh();
+    uint32_t modelColorMode() const;
+    int findItem(uint32_t data) const;
+    bool graphEnabled() const;
+
+    CComboBox m_channelList;
+    CGroupBox m_group;
+    CHistogramBox m_graph;
+    uint32_t m_channel = 0;
+    uint32_t m_rememberedChannel = 0;
+    uint8_t m_forced = 0;
+    CImageHistogram m_histogram;
+    CString m_pixelsPrefix;
+    CString m_levelPrefix;
+    CString m_meanPrefix;
+    CString m_countPrefix;
 };
