@@ -114,9 +114,9 @@ TEST(HostRun, ANoisyPrescanWithDustCropsToTheDocument)
 {
     const std::string work = Folder() + "hostrun-noisy";
     CreateDirectoryA(work.c_str(), nullptr);
-    NoisyPageSpec spec;
-    spec.height = 1050;
-    const NoisyPage page = MakeNoisyPage(spec);
+    NoisyPageLayout layout;
+    layout.height = 1050;
+    const NoisyPage page = MakeNoisyPage(layout);
     ASSERT_TRUE(WriteBmp24(work + "\\noisy.bmp", int(page.width), int(page.height), [&](int x, int y, uint8_t rgb[3]) {
         const uint8_t* p = page.at(uint32_t(x), uint32_t(y));
         rgb[0] = p[0], rgb[1] = p[1], rgb[2] = p[2];
@@ -128,10 +128,10 @@ TEST(HostRun, ANoisyPrescanWithDustCropsToTheDocument)
 
     ASSERT_EQ(RunHost(work, " --profile \"" + profile + "\""), 0) << "the host's exit code";
     const std::string text = ReadText(work + "\\out\\scan-001.txt");
-    EXPECT_EQ(Field(text, "selection", 0), long(spec.left) * 16) << text;
-    EXPECT_EQ(Field(text, "selection", 1), long(spec.top) * 16);
-    EXPECT_EQ(Field(text, "selection", 2), long(spec.right) * 16);
-    EXPECT_EQ(Field(text, "selection", 3), long(spec.bottom) * 16);
+    EXPECT_EQ(Field(text, "selection", 0), long(layout.left) * 16) << text;
+    EXPECT_EQ(Field(text, "selection", 1), long(layout.top) * 16);
+    EXPECT_EQ(Field(text, "selection", 2), long(layout.right) * 16);
+    EXPECT_EQ(Field(text, "selection", 3), long(layout.bottom) * 16);
 
     // The picture is the document: its left column is paper and print, none of it the lid.
     HBITMAP bitmap = static_cast<HBITMAP>(LoadImageA(nullptr, (work + "\\out\\scan-001.bmp").c_str(), IMAGE_BITMAP,
@@ -140,7 +140,7 @@ TEST(HostRun, ANoisyPrescanWithDustCropsToTheDocument)
     DIBSECTION dib{};
     ASSERT_EQ(GetObjectA(bitmap, sizeof dib, &dib), int(sizeof dib));
     const long dpi = Field(text, "resolution", 0);
-    EXPECT_EQ(dib.dsBm.bmWidth, long(spec.right - spec.left) * 16 * dpi / 1200);
+    EXPECT_EQ(dib.dsBm.bmWidth, long(layout.right - layout.left) * 16 * dpi / 1200);
     long lid = 0;
     for (long y = 0; y < dib.dsBm.bmHeight; ++y)
         lid += static_cast<const uint8_t*>(dib.dsBm.bmBits)[size_t(y) * dib.dsBm.bmWidthBytes + 1] > 246;

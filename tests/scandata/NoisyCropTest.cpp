@@ -46,9 +46,9 @@ Rect Shown(Rect r, LONG w, LONG h, bool mirrorColumns, bool mirrorRows, uint32_t
 
 TEST_F(NoisyCropTest, EveryRotationAndFlipCropsToTheDocument)
 {
-    NoisyPageSpec spec; // lid 252, sigma 1.5, document at x 100-399, y 150-599, dust
-    const NoisyPage page = MakeNoisyPage(spec);
-    const Rect doc{LONG(spec.left), LONG(spec.top), LONG(spec.right), LONG(spec.bottom)};
+    NoisyPageLayout layout; // lid 252, sigma 1.5, document at x 100-399, y 150-599, dust
+    const NoisyPage page = MakeNoisyPage(layout);
+    const Rect doc{LONG(layout.left), LONG(layout.top), LONG(layout.right), LONG(layout.bottom)};
     for (uint32_t rotate = 0; rotate < 4; ++rotate)
         for (int flips = 0; flips < 4; ++flips)
         {

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "DialogIds.h"
-#include "TemplateSpecs.h"
+#include "TemplateTable.h"
 #include "TemplateReader.h"
 
 #include "../common/HolderWindow.h"
@@ -35,7 +35,7 @@ RECT DialogUnitsToPixels(HWND dialog, short x, short y, short cx, short cy)
     return r;
 }
 
-class TemplateTest : public ::testing::TestWithParam<const DialogSpec*>
+class TemplateTest : public ::testing::TestWithParam<const DialogEntry*>
 {
 protected:
     static void SetUpTestSuite()
@@ -47,22 +47,22 @@ protected:
 
 TEST_P(TemplateTest, ResourceHoldsTheLayout)
 {
-    const DialogSpec& spec = *GetParam();
+    const DialogEntry& entry = *GetParam();
     DialogTemplate t;
     std::string error;
-    ASSERT_TRUE(ReadDialogTemplate(GetModuleHandleA(nullptr), spec.id, t, error)) << error;
-    EXPECT_EQ(t.style, spec.style) << std::hex << t.style;
-    EXPECT_EQ(t.exStyle, spec.exStyle) << std::hex << t.exStyle;
+    ASSERT_TRUE(ReadDialogTemplate(GetModuleHandleA(nullptr), entry.id, t, error)) << error;
+    EXPECT_EQ(t.style, entry.style) << std::hex << t.style;
+    EXPECT_EQ(t.exStyle, entry.exStyle) << std::hex << t.exStyle;
     EXPECT_EQ(t.x, 0);
     EXPECT_EQ(t.y, 0);
-    EXPECT_EQ(t.cx, spec.cx);
-    EXPECT_EQ(t.cy, spec.cy);
-    EXPECT_EQ(t.caption, spec.caption);
-    EXPECT_EQ(t.fontName, spec.font);
+    EXPECT_EQ(t.cx, entry.cx);
+    EXPECT_EQ(t.cy, entry.cy);
+    EXPECT_EQ(t.caption, entry.caption);
+    EXPECT_EQ(t.fontName, entry.font);
     EXPECT_EQ(t.pointSize, 8);
-    ASSERT_EQ(t.items.size(), spec.controls.size());
-    for (size_t i = 0; i < spec.controls.size(); ++i) {
-        const ControlSpec& want = spec.controls[i];
+    ASSERT_EQ(t.items.size(), entry.controls.size());
+    for (size_t i = 0; i < entry.controls.size(); ++i) {
+        const ControlEntry& want = entry.controls[i];
         const TemplateItem& got = t.items[i];
         SCOPED_TRACE("control " + std::to_string(i) + " id " + std::to_string(want.id));
         EXPECT_EQ(got.id, want.id);
@@ -79,10 +79,10 @@ TEST_P(TemplateTest, ResourceHoldsTheLayout)
 
 TEST_P(TemplateTest, CreatedDialogPlacesEveryControl)
 {
-    const DialogSpec& spec = *GetParam();
-    const bool child = (spec.style & WS_CHILD) != 0;
+    const DialogEntry& entry = *GetParam();
+    const bool child = (entry.style & WS_CHILD) != 0;
     HWND holder = child ? CreateHolderWindow() : nullptr;
-    HWND dialog = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(spec.id), holder,
+    HWND dialog = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(entry.id), holder,
                                      PlainDialogProc, 0);
     ASSERT_NE(dialog, nullptr) << GetLastError();
 
@@ -90,28 +90,28 @@ TEST_P(TemplateTest, CreatedDialogPlacesEveryControl)
     HFONT font = reinterpret_cast<HFONT>(SendMessageA(dialog, WM_GETFONT, 0, 0));
     ASSERT_NE(font, nullptr);
     ASSERT_NE(GetObjectA(font, sizeof lf, &lf), 0);
-    EXPECT_STREQ(lf.lfFaceName, spec.font);
+    EXPECT_STREQ(lf.lfFaceName, entry.font);
 
     // The template's size is the client area's.
     RECT client;
     GetClientRect(dialog, &client);
-    const RECT size = DialogUnitsToPixels(dialog, 0, 0, spec.cx, spec.cy);
+    const RECT size = DialogUnitsToPixels(dialog, 0, 0, entry.cx, entry.cy);
     EXPECT_EQ(client.right, size.right);
     EXPECT_EQ(client.bottom, size.bottom);
     // The dialog manager drops the caption bits (WS_BORDER among them) of a DS_CONTROL
     // dialog, so a child dialog keeps none of them.
     DWORD frameBits = WS_POPUP | WS_CHILD | WS_CAPTION | WS_THICKFRAME | WS_VISIBLE | WS_SYSMENU;
     const DWORD style = static_cast<DWORD>(GetWindowLongA(dialog, GWL_STYLE));
-    DWORD wantFrame = spec.style & frameBits;
-    if (spec.style & DS_CONTROL)
+    DWORD wantFrame = entry.style & frameBits;
+    if (entry.style & DS_CONTROL)
         wantFrame &= ~(WS_CAPTION | WS_SYSMENU);
     EXPECT_EQ(style & frameBits, wantFrame) << std::hex << style;
 
     // Children in creation order, which is the template's order.
     size_t i = 0;
     for (HWND ctl = GetWindow(dialog, GW_CHILD); ctl; ctl = GetWindow(ctl, GW_HWNDNEXT), ++i) {
-        ASSERT_LT(i, spec.controls.size());
-        const ControlSpec& want = spec.controls[i];
+        ASSERT_LT(i, entry.controls.size());
+        const ControlEntry& want = entry.controls[i];
         SCOPED_TRACE("control " + std::to_string(i) + " id " + std::to_string(want.id));
         EXPECT_EQ(GetDlgCtrlID(ctl), want.id);
         char actualClass[64] = {};
@@ -159,17 +159,17 @@ TEST_P(TemplateTest, CreatedDialogPlacesEveryControl)
             EXPECT_STREQ(text, want.text);
         }
     }
-    EXPECT_EQ(i, spec.controls.size());
+    EXPECT_EQ(i, entry.controls.size());
     DestroyWindow(dialog);
     if (holder)
         DestroyWindow(holder);
 }
 
-std::string SpecName(const ::testing::TestParamInfo<const DialogSpec*>& info)
+std::string EntryName(const ::testing::TestParamInfo<const DialogEntry*>& info)
 {
     return "Template" + std::to_string(info.param->id);
 }
 
-INSTANTIATE_TEST_SUITE_P(Module, TemplateTest, ::testing::ValuesIn(AllDialogSpecs()), SpecName);
+INSTANTIATE_TEST_SUITE_P(Module, TemplateTest, ::testing::ValuesIn(AllDialogEntries()), EntryName);
 
 } // namespace

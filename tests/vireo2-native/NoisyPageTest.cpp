@@ -80,12 +80,12 @@ bool ProfileBox(const std::vector<uint8_t>& pixels, uint32_t w, uint32_t h, Box&
 struct PageCase
 {
     const char* name;
-    NoisyPageSpec spec;
+    NoisyPageLayout layout;
 };
 
-NoisyPageSpec Spec(uint8_t lid, uint8_t paper, double sigma, uint32_t specks, uint32_t seed)
+NoisyPageLayout Layout(uint8_t lid, uint8_t paper, double sigma, uint32_t specks, uint32_t seed)
 {
-    NoisyPageSpec s;
+    NoisyPageLayout s;
     s.lid = lid;
     s.paper = paper;
     s.sigma = sigma;
@@ -95,10 +95,10 @@ NoisyPageSpec Spec(uint8_t lid, uint8_t paper, double sigma, uint32_t specks, ui
 }
 
 const PageCase kPages[] = {
-    {"lid 252, noise 1.5, dust", Spec(252, 236, 1.5, 40, 1)},
-    {"clean white lid", Spec(255, 236, 0.0, 0, 2)},
-    {"grey lid, whiter paper", Spec(200, 246, 2.0, 40, 3)},
-    {"strong noise", Spec(245, 215, 4.0, 80, 4)},
+    {"lid 252, noise 1.5, dust", Layout(252, 236, 1.5, 40, 1)},
+    {"clean white lid", Layout(255, 236, 0.0, 0, 2)},
+    {"grey lid, whiter paper", Layout(200, 246, 2.0, 40, 3)},
+    {"strong noise", Layout(245, 215, 4.0, 80, 4)},
 };
 
 // Every rotation with every pair of mirrors: the box is the document, exactly, on every
@@ -107,8 +107,8 @@ TEST(NoisyPage, TheBoxIsTheDocumentAtEveryRotationAndFlip)
 {
     for (const PageCase& c : kPages)
     {
-        const NoisyPage page = MakeNoisyPage(c.spec);
-        const Box doc{c.spec.left, c.spec.top, c.spec.right, c.spec.bottom};
+        const NoisyPage page = MakeNoisyPage(c.layout);
+        const Box doc{c.layout.left, c.layout.top, c.layout.right, c.layout.bottom};
         for (int turns = 0; turns < 4; ++turns)
             for (int mirrors = 0; mirrors < 4; ++mirrors)
             {
@@ -126,7 +126,7 @@ TEST(NoisyPage, TheBoxIsTheDocumentAtEveryRotationAndFlip)
 // edges, leave the box alone; a mark as big as a hundredth of the page does not.
 TEST(NoisyPage, LonePixelsAndSpecksAreNoContentButAMarkIs)
 {
-    NoisyPageSpec s = Spec(252, 236, 1.5, 0, 5);
+    NoisyPageLayout s = Layout(252, 236, 1.5, 0, 5);
     NoisyPage page = MakeNoisyPage(s);
     const Box doc{s.left, s.top, s.right, s.bottom};
     const uint32_t w = page.width, h = page.height;
@@ -153,14 +153,14 @@ TEST(NoisyPage, LonePixelsAndSpecksAreNoContentButAMarkIs)
 // nothing but lid and dust has no box.
 TEST(NoisyPage, PiecesGiveTheSameBoxAndBareLidHasNone)
 {
-    const NoisyPageSpec s = Spec(252, 236, 1.5, 40, 6);
+    const NoisyPageLayout s = Layout(252, 236, 1.5, 40, 6);
     const NoisyPage page = MakeNoisyPage(s);
     Box whole{}, pieces{};
     ASSERT_TRUE(ProfileBox(page.pixels, page.width, page.height, whole));
     ASSERT_TRUE(ProfileBox(page.pixels, page.width, page.height, pieces, 34));
     EXPECT_EQ(whole, pieces);
 
-    NoisyPageSpec bare = Spec(252, 252, 1.5, 60, 7);
+    NoisyPageLayout bare = Layout(252, 252, 1.5, 60, 7);
     bare.specksOnPaper = 0;
     bare.left = bare.right = bare.top = bare.bottom = 0; // no document
     const NoisyPage lid = MakeNoisyPage(bare);
@@ -173,7 +173,7 @@ TEST(NoisyPage, PiecesGiveTheSameBoxAndBareLidHasNone)
 TEST(NoisyPage, BackgroundLevelAndExposureIgnoreNoiseAndDust)
 {
     const vireo::AutoBackgroundParams params{64, 5000, 160, 100, 32};
-    NoisyPageSpec clean = Spec(252, 236, 0.0, 0, 8), noisy = Spec(252, 236, 1.5, 0, 8);
+    NoisyPageLayout clean = Layout(252, 236, 0.0, 0, 8), noisy = Layout(252, 236, 1.5, 0, 8);
     clean.specksOnPaper = 0;
     noisy.specksOnPaper = 30;
     const NoisyPage a = MakeNoisyPage(clean), b = MakeNoisyPage(noisy);

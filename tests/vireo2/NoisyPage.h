@@ -10,7 +10,7 @@
 #include <random>
 #include <vector>
 
-struct NoisyPageSpec
+struct NoisyPageLayout
 {
     uint32_t width = 637, height = 877; // the flatbed's largest area at 75 dpi
     uint8_t lid = 252;
@@ -33,7 +33,7 @@ struct NoisyPage
     const uint8_t* at(uint32_t x, uint32_t y) const { return &pixels[(size_t(y) * width + x) * 3]; }
 };
 
-inline NoisyPage MakeNoisyPage(const NoisyPageSpec& s)
+inline NoisyPage MakeNoisyPage(const NoisyPageLayout& s)
 {
     NoisyPage page;
     page.width = s.width;

@@ -10,9 +10,9 @@
 namespace
 {
 
-NoisyPageSpec Spec(uint8_t lid, uint8_t paper, double sigma, uint32_t seed)
+NoisyPageLayout Layout(uint8_t lid, uint8_t paper, double sigma, uint32_t seed)
 {
-    NoisyPageSpec s;
+    NoisyPageLayout s;
     s.lid = lid;
     s.paper = paper;
     s.sigma = sigma;
@@ -21,7 +21,7 @@ NoisyPageSpec Spec(uint8_t lid, uint8_t paper, double sigma, uint32_t seed)
 }
 
 // A block of w x h pixels whose document covers [left, right) x [0, h), dust on the lid only.
-NoisyPageSpec Block(NoisyPageSpec s, uint32_t w, uint32_t h, uint32_t left, uint32_t lidSpecks)
+NoisyPageLayout Block(NoisyPageLayout s, uint32_t w, uint32_t h, uint32_t left, uint32_t lidSpecks)
 {
     s.width = w;
     s.height = h;
@@ -38,7 +38,7 @@ NoisyPageSpec Block(NoisyPageSpec s, uint32_t w, uint32_t h, uint32_t left, uint
 // document's and not the whole area.
 TEST(NoisyPage, TheContentBoxOfTheReportedPrescanIsTheDocument)
 {
-    const NoisyPageSpec s = Spec(252, 236, 1.5, 11);
+    const NoisyPageLayout s = Layout(252, 236, 1.5, 11);
     const NoisyPage page = MakeNoisyPage(s);
     CImageProfile profile(page.width, page.height, 1);
     // In the prescan's blocks: the whole rows that fit 64 KiB.
@@ -96,15 +96,15 @@ TEST(NoisyPage, TheAutomaticBackgroundLevelWhitensNoisyPaperAndNotAGreyLid)
     struct Case
     {
         const char* name;
-        NoisyPageSpec spec;
+        NoisyPageLayout layout;
     };
     // The document takes the right half of the block, a grey lid the left half.
-    const NoisyPageSpec onGrey = Block(Spec(205, 238, 1.5, 12), 600, 400, 300, 30);
-    const NoisyPageSpec docOnly = Block(Spec(236, 236, 1.5, 13), 300, 450, 0, 0);
+    const NoisyPageLayout onGrey = Block(Layout(205, 238, 1.5, 12), 600, 400, 300, 30);
+    const NoisyPageLayout docOnly = Block(Layout(236, 236, 1.5, 13), 300, 450, 0, 0);
     const Case cases[] = {{"document", docOnly}, {"document beside a grey lid", onGrey}};
     for (const Case& c : cases)
     {
-        const NoisyPage page = MakeNoisyPage(c.spec);
+        const NoisyPage page = MakeNoisyPage(c.layout);
         CImageBkgRemoval removal;
         ASSERT_TRUE(removal.Create(0, DEFAULT_MIDTONE_VALUE, 1));
         const int level = removal.CalcAutoBackgroundLevel(params, page.width, page.height, 24, page.pixels.data());
@@ -113,7 +113,7 @@ TEST(NoisyPage, TheAutomaticBackgroundLevelWhitensNoisyPaperAndNotAGreyLid)
         EXPECT_GE(w.paperWhite, 0.99) << c.name << ", level " << level;
         ASSERT_GT(w.printTotal, 0u);
         EXPECT_EQ(w.printKept, w.printTotal) << c.name;
-        if (c.spec.left > 0)
+        if (c.layout.left > 0)
         {
             // The lid, 33 levels below the paper, stays as grey as it was.
             CImageBkgRemoval again;
@@ -142,8 +142,8 @@ TEST(NoisyPage, TheAutomaticExposureOfANoisyDocumentMakesItsPaperWhite)
         EXPECT_EQ(define.GetFilterInfo(&f), 1);
         return f;
     };
-    NoisyPageSpec noisy = Block(Spec(236, 236, 1.5, 14), 300, 450, 0, 0);
-    NoisyPageSpec clean = Block(Spec(236, 236, 0.0, 14), 300, 450, 0, 0);
+    NoisyPageLayout noisy = Block(Layout(236, 236, 1.5, 14), 300, 450, 0, 0);
+    NoisyPageLayout clean = Block(Layout(236, 236, 0.0, 14), 300, 450, 0, 0);
     noisy.specksOnPaper = 40;
     clean.specksOnPaper = 0;
     const NoisyPage page = MakeNoisyPage(noisy), plain = MakeNoisyPage(clean);

@@ -1,4 +1,4 @@
-#include "TemplateSpecs.h"
+#include "TemplateTable.h"
 
 #include <commctrl.h>
 
@@ -9,7 +9,7 @@ constexpr DWORD V = WS_CHILD | WS_VISIBLE; // a control shown when the dialog op
 constexpr DWORD H = WS_CHILD;              // a control the code shows later
 constexpr DWORD OD = BS_OWNERDRAW;
 
-const DialogSpec kMainFrame = {
+const DialogEntry kMainFrame = {
     221, 438, 353, WS_POPUP | WS_CAPTION | WS_THICKFRAME | DS_SETFONT, 0, "", "MS Sans Serif",
     {
         { 1140, "Button", "Set As Default", 201, 227, 62, 13, V | WS_TABSTOP },
@@ -51,13 +51,13 @@ const DialogSpec kMainFrame = {
     },
 };
 
-const DialogSpec kPreview = {
+const DialogEntry kPreview = {
     304, 59, 62,
     WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_BORDER | DS_CONTROL | DS_SETFONT | DS_3DLOOK,
     WS_EX_CONTROLPARENT, "", "MS Sans Serif", {},
 };
 
-const DialogSpec kRetryMessage = {
+const DialogEntry kRetryMessage = {
     341, 235, 100, WS_POPUP | WS_CAPTION | DS_MODALFRAME | DS_SETFONT | DS_SYSMODAL, 0, "Dialog", "MS Sans Serif",
     {
         { 1100, "Static", "", 16, 13, 21, 20, V | SS_ICON, WS_EX_TRANSPARENT },
@@ -68,7 +68,7 @@ const DialogSpec kRetryMessage = {
 };
 
 // The two retry boxes with an action differ only in the action button's text.
-std::vector<ControlSpec> RetryConfigureControls(const char* configureText)
+std::vector<ControlEntry> RetryConfigureControls(const char* configureText)
 {
     return {
         { 1100, "Static", "", 16, 13, 20, 20, V | SS_ICON, WS_EX_TRANSPARENT },
@@ -79,17 +79,17 @@ std::vector<ControlSpec> RetryConfigureControls(const char* configureText)
     };
 }
 
-const DialogSpec kRetryPortMessage = {
+const DialogEntry kRetryPortMessage = {
     342, 235, 100, WS_CAPTION | DS_MODALFRAME | DS_SETFONT, 0, "Dialog", "MS Sans Serif",
     RetryConfigureControls("Change Port..."),
 };
 
-const DialogSpec kRetryUserMessage = {
+const DialogEntry kRetryUserMessage = {
     357, 235, 100, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SHELLFONT, 0, "Dialog", "MS Shell Dlg",
     RetryConfigureControls("Change User..."),
 };
 
-const DialogSpec kMessage = {
+const DialogEntry kMessage = {
     309, 235, 100, WS_POPUP | WS_CAPTION | DS_MODALFRAME | DS_SETFONT, 0, "MessageDialog", "MS Sans Serif",
     {
         { 1100, "Static", "", 16, 13, 21, 20, V | SS_ICON, WS_EX_TRANSPARENT },
@@ -98,7 +98,7 @@ const DialogSpec kMessage = {
     },
 };
 
-const DialogSpec kQuestion = {
+const DialogEntry kQuestion = {
     329, 235, 100, WS_POPUP | WS_CAPTION | DS_MODALFRAME | DS_SETFONT, 0, "QuestionDialog", "MS Sans Serif",
     {
         { 1100, "Static", "", 16, 13, 20, 20, V | SS_ICON, WS_EX_TRANSPARENT },
@@ -108,14 +108,14 @@ const DialogSpec kQuestion = {
     },
 };
 
-const DialogSpec kWaiting = {
+const DialogEntry kWaiting = {
     344, 204, 23, WS_POPUP | WS_CAPTION | DS_MODALFRAME | DS_SETFONT, 0, "", "MS Sans Serif",
     {
         { 1126, "Static", "Preparing, please wait...", 7, 7, 190, 8, V | WS_GROUP | SS_LEFT, WS_EX_TRANSPARENT },
     },
 };
 
-const DialogSpec kProgress = {
+const DialogEntry kProgress = {
     219, 210, 125, WS_POPUP | WS_CAPTION | DS_MODALFRAME | DS_SETFONT, 0, "", "MS Sans Serif",
     {
         { 1103, "Static", "", 9, 7, 190, 16, V | WS_GROUP | SS_LEFT },
@@ -127,7 +127,7 @@ const DialogSpec kProgress = {
     },
 };
 
-const DialogSpec kAbout = {
+const DialogEntry kAbout = {
     305, 359, 173, WS_POPUP | WS_VISIBLE | WS_CAPTION | DS_MODALFRAME | DS_SETFONT, 0, "About TWAIN", "MS Sans Serif",
     {
         { 1094, "Button", "Web site", 21, 90, 92, 13, V | BS_PUSHBUTTON },
@@ -140,7 +140,7 @@ const DialogSpec kAbout = {
     },
 };
 
-const DialogSpec kAuthentication = {
+const DialogEntry kAuthentication = {
     356, 423, 94, WS_POPUP | WS_CAPTION | DS_MODALFRAME | DS_SETFONT, 0, "Authentication", "MS Sans Serif",
     {
         { 1158, "Static", "User ID :", 6, 7, 125, 14, V | WS_GROUP | SS_CENTERIMAGE },
@@ -157,7 +157,7 @@ const DialogSpec kAuthentication = {
     },
 };
 
-const DialogSpec kBasicPage = {
+const DialogEntry kBasicPage = {
     129, 153, 280, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | DS_CONTROL | DS_SETFONT | DS_3DLOOK, WS_EX_CONTROLPARENT, "", "MS Sans Serif",
     {
         { -1, "Static", "Image Type", 9, 3, 133, 8, V | WS_GROUP, WS_EX_TRANSPARENT },
@@ -188,7 +188,7 @@ const DialogSpec kBasicPage = {
     },
 };
 
-const DialogSpec kAdjustmentPage = {
+const DialogEntry kAdjustmentPage = {
     220, 153, 250, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | DS_CONTROL | DS_SETFONT | DS_3DLOOK, WS_EX_CONTROLPARENT, "", "MS Sans Serif",
     {
         { 1067, "Static", "Adjustment Group", 10, 12, 133, 182, V | WS_GROUP },
@@ -220,7 +220,7 @@ const DialogSpec kAdjustmentPage = {
     },
 };
 
-const DialogSpec kColorManagementPage = {
+const DialogEntry kColorManagementPage = {
     336, 153, 250, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | DS_CONTROL | DS_SETFONT | DS_3DLOOK, WS_EX_CONTROLPARENT, "", "MS Sans Serif",
     {
         { 1139, "Static", "Color Matching Group", 10, 12, 133, 176, V | WS_GROUP },
@@ -233,7 +233,7 @@ const DialogSpec kColorManagementPage = {
     },
 };
 
-const DialogSpec kFiltersPage = {
+const DialogEntry kFiltersPage = {
     216, 153, 250, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | DS_CONTROL | DS_SETFONT | DS_3DLOOK, WS_EX_CONTROLPARENT, "", "MS Sans Serif",
     {
         { 1089, "Static", "Filter Group", 10, 9, 133, 75, V | WS_GROUP },
@@ -252,7 +252,7 @@ const DialogSpec kFiltersPage = {
     },
 };
 
-const DialogSpec kHistogramPage = {
+const DialogEntry kHistogramPage = {
     337, 153, 250, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | DS_CONTROL | DS_SETFONT | DS_3DLOOK, WS_EX_CONTROLPARENT, "", "MS Sans Serif",
     {
         { 1143, "Static", "Histogram Group", 10, 12, 133, 171, V | WS_GROUP },
@@ -267,7 +267,7 @@ const DialogSpec kHistogramPage = {
     },
 };
 
-const DialogSpec kPreferencesPage = {
+const DialogEntry kPreferencesPage = {
     308, 153, 300, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | DS_CONTROL | DS_SETFONT | DS_3DLOOK, WS_EX_CONTROLPARENT, "", "MS Sans Serif",
     {
         { 1119, "Static", "Transparency", 9, 1, 137, 8, V | WS_GROUP, WS_EX_TRANSPARENT },
@@ -297,9 +297,9 @@ const DialogSpec kPreferencesPage = {
 
 } // namespace
 
-const std::vector<const DialogSpec*>& AllDialogSpecs()
+const std::vector<const DialogEntry*>& AllDialogEntries()
 {
-    static const std::vector<const DialogSpec*> all = {
+    static const std::vector<const DialogEntry*> all = {
         &kMainFrame, &kPreview, &kRetryMessage, &kRetryPortMessage, &kRetryUserMessage, &kMessage,
         &kQuestion, &kWaiting, &kProgress, &kAbout, &kAuthentication, &kBasicPage, &kAdjustmentPage,
         &kColorManagementPage, &kFiltersPage, &kHistogramPage, &kPreferencesPage,

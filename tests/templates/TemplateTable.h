@@ -5,7 +5,7 @@
 #include <vector>
 
 // The layout each template must have: dialog units, styles as the resource stores them.
-struct ControlSpec
+struct ControlEntry
 {
     int id;
     const char* className;
@@ -15,7 +15,7 @@ struct ControlSpec
     DWORD exStyle = 0;
 };
 
-struct DialogSpec
+struct DialogEntry
 {
     int id;
     short cx, cy;
@@ -23,7 +23,7 @@ struct DialogSpec
     DWORD exStyle;
     const char* caption;
     const char* font;
-    std::vector<ControlSpec> controls;
+    std::vector<ControlEntry> controls;
 };
 
-const std::vector<const DialogSpec*>& AllDialogSpecs();
+const std::vector<const DialogEntry*>& AllDialogEntries();
