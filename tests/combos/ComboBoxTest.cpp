@@ -398,6 +398,9 @@ TEST_F(ComboBoxTest, DropButtonClickOpensTheListAndFocusesTheCombo)
     uitest::PumpFor(30);
     EXPECT_FALSE(m_dialog.list.GetDroppedState());
 
+    // Other tests' windows share the display: the dialog goes on top before the real click.
+    ::SetWindowPos(m_dialog.m_hWnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    uitest::PumpFor(10);
     CRect screen;
     button.GetWindowRect(&screen);
     const CPoint centre = screen.CenterPoint();
