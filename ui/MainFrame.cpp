@@ -14,6 +14,7 @@
 #include "LocalizationMngr.h"
 #include "Logger.h"
 #include "ModuleGlobals.h"
+#include "PageControls.h"
 #include "PaperMngr.h"
 #include "ScanMngr.h"
 // Last: its function-like macros (SubclassWindow, SelectBitmap) clash with the
@@ -38,16 +39,6 @@ const char* TrueFalse(uint8_t value) { return value != 0 ? "TRUE" : "FALSE"; }
 void LogFour(const char* format, const int32_t values[4])
 {
     UILog()->PrintRaw(format, int(values[0]), int(values[1]), int(values[2]), int(values[3]));
-}
-
-// Window rectangle of a child in its parent's client coordinates.
-RECT ChildRect(HWND parent, int id)
-{
-    RECT rect{0, 0, 0, 0};
-    HWND child = ::GetDlgItem(parent, id);
-    if (child != nullptr && ::GetWindowRect(child, &rect))
-        ::MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&rect), 2);
-    return rect;
 }
 
 void GrowWindow(HWND window, int dx, int dy, BOOL repaint)

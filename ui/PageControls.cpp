@@ -20,6 +20,20 @@ void EnablePageCheck(HWND check, bool enable)
     ::RedrawWindow(check, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
 }
 
+RECT ChildRect(HWND child)
+{
+    RECT rect{0, 0, 0, 0};
+    if (child != nullptr && ::GetWindowRect(child, &rect))
+        ::MapWindowPoints(nullptr, ::GetParent(child), reinterpret_cast<POINT*>(&rect), 2);
+    return rect;
+}
+
+RECT ChildRect(HWND parent, int id)
+{
+    HWND child = ::GetDlgItem(parent, id);
+    return child != nullptr ? ChildRect(child) : RECT{0, 0, 0, 0};
+}
+
 BOOL RouteToPageSpins(std::initializer_list<CCustomSpin*> spins, HWND hWnd, UINT message, WPARAM wParam,
                       LPARAM lParam, LRESULT& result)
 {

@@ -16,6 +16,11 @@ void EnablePageLabel(HWND label, bool enable);
 // when its enabled state changes.
 void EnablePageCheck(HWND check, bool enable);
 
+// A child's window rectangle in its parent's client coordinates (in a mirrored parent too:
+// mapping both corners at once keeps left below right); empty when there is no such child.
+RECT ChildRect(HWND parent, int id);
+RECT ChildRect(HWND child);
+
 // Offers a page's WM_NCHITTEST to each skinned spin's map in turn, and a WM_NOTIFY to the
 // map of the spin that sent it; TRUE when a spin handled the message.
 BOOL RouteToPageSpins(std::initializer_list<CCustomSpin*> spins, HWND hWnd, UINT message, WPARAM wParam,
