@@ -143,6 +143,10 @@ bool CSimScanner::LoadProfile(const char* path)
     defaults.colorMode = GetPrivateProfileIntA(def, "ColorMode", defaults.colorMode, path);
     defaults.resolution = GetPrivateProfileIntA(def, "Resolution", defaults.resolution, path);
     defaults.docSource = GetPrivateProfileIntA(def, "DocSource", defaults.docSource, path);
+    // The device's own profile, which the module hands back unchanged.
+    if (HasKey(path, def, "ColorProfile2"))
+        std::snprintf(defaults.colorProfile2, sizeof defaults.colorProfile2, "%s",
+                      ReadIni(path, def, "ColorProfile2", "").c_str());
     const std::vector<int32_t> selection = ParseNumbers<int32_t>(ReadIni(path, def, "Selection", ""));
     if (selection.size() == 4)
         std::copy(selection.begin(), selection.end(), defaults.selection);

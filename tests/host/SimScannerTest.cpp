@@ -43,6 +43,7 @@ TEST(SimScanner, LoadsTheShippedDeviceProfile)
     EXPECT_EQ(scanner.areaLimits[alFlatbedMax].cx, 10200);
     EXPECT_EQ(scanner.areaLimits[alFlatbedMax].cy, 16800);
     EXPECT_EQ(scanner.profiles.names.size(), 3u);
+    EXPECT_STREQ(scanner.defaults.colorProfile2, "sRGB.icc");
     EXPECT_EQ(scanner.defaults.selection[3], 13200);
     EXPECT_EQ(scanner.current, scanner.defaults);
     EXPECT_FALSE(scanner.LoadProfile("Z:\\no\\such\\profile.ini"));

@@ -80,4 +80,22 @@ TEST(ImageColorManagement, ProfilesThatCannotBeOpenedFailCreate)
     EXPECT_EQ(cm.Apply(2, 2, 24, src.data(), dst.data()), 12u);
 }
 
+TEST(ImageColorManagement, ProfilesOfOtherColourSpacesThanRgbAreRefused)
+{
+    // Grey and Lab profiles from Debian's free set: their pixels are not RGB triplets.
+    const char* others[] = {"Gray.icc", "ITULab.icc"};
+    CImageColorManagement cm;
+    for (const char* name : others)
+    {
+        EXPECT_FALSE(cm.Create(1, kSrgb, name)) << name;
+        EXPECT_FALSE(cm.Create(1, name, kSrgb)) << name;
+    }
+    const TestImage src(2, 2, grey(9));
+    TestImage dst(2, 2, grey(77));
+    EXPECT_EQ(cm.Apply(2, 2, 24, src.data(), dst.data()), VIREO_FAILED);
+    EXPECT_EQ(dst.at(1, 1).r, 77) << "nothing written";
+    // Another RGB profile still works beside them.
+    EXPECT_TRUE(cm.Create(0, kSrgb, "LStar-RGB.icc"));
+}
+
 } // namespace

@@ -156,7 +156,8 @@ class VIREO2_API CImageColorManagement
     CImageColorManagement& operator=(const CImageColorManagement&) = delete;
     ~CImageColorManagement();
 
-    // False (and no transform) when a profile cannot be opened or the intent is unknown.
+    // False (and no transform) when a profile cannot be opened, is no RGB profile, or the
+    // intent is unknown.
     bool Create(uint32_t renderingIntent, const char* sourceProfile, const char* targetProfile);
     uint32_t Apply(uint32_t width, uint32_t height, uint32_t bits, const uint8_t* src, uint8_t* dst);
 

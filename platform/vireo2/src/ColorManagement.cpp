@@ -39,7 +39,16 @@ HPROFILE openProfile(const char* name)
     profile.dwType = PROFILE_FILENAME;
     profile.pProfileData = path;
     profile.cbDataSize = static_cast<DWORD>(std::strlen(path) + 1);
-    return OpenColorProfileA(&profile, PROFILE_READ, FILE_SHARE_READ, OPEN_EXISTING);
+    HPROFILE opened = OpenColorProfileA(&profile, PROFILE_READ, FILE_SHARE_READ, OPEN_EXISTING);
+    // The pictures are RGB triplets in and out: a grey, Lab or CMYK profile would have
+    // the colour system read or write other pixels than the ones handed to it.
+    PROFILEHEADER header{};
+    if (opened && (!GetColorProfileHeader(opened, &header) || header.phDataColorSpace != SPACE_RGB))
+    {
+        CloseColorProfile(opened);
+        return nullptr;
+    }
+    return opened;
 }
 
 } // namespace
