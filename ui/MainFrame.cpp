@@ -834,6 +834,12 @@ void CMainFrame::finishScan()
     CLayeredWindowHelper().RemoveLayeredStyle(m_hWnd);
 }
 
+void CMainFrame::updateUserIdLabel()
+{
+    if (m_preferencesPage && m_preferencesPage->m_hWnd != nullptr && m_preferencesPage->IsWindow())
+        m_preferencesPage->updateUserIdLabel();
+}
+
 void CMainFrame::applyTransparency(uint32_t type, uint32_t opacity)
 {
     CLayeredWindowHelper layered;

@@ -95,6 +95,8 @@ public:
     void setScanMode(bool scanMode);
     // The host's scan has ended.
     void finishScan();
+    // After the account has changed: the preferences page shows the host's user id.
+    void updateUserIdLabel();
 
     // The prescan and scan roads.
     bool StartPrescanRoutine();
