@@ -302,29 +302,61 @@ void CFavoritesBox::onRename()
     {
         const CString oldName = current->getDescription();
         const bool wasDefault = current == favorites->getDefault();
-        // The settings go under the new name first: the old favorite is removed only once
-        // they are stored, so a refused overwrite or a failed write loses nothing.
-        bool stored = favorites->saveCurrentSettings(text, false);
-        if (!stored && ask(kReplace))
-            stored = favorites->saveCurrentSettings(text, true);
-        if (stored)
-        {
-            addName(text);
-            if (favorites->deleteItem(oldName))
-            {
-                removeName(oldName);
-                // The renamed favorite stays the default it was.
-                if (wasDefault)
-                    favorites->setDefault(text.GetString());
-            }
-            else
-                UILog()->Print("CMainFrame::OnFavorites: <%s> is stored, <%s> could not be removed", text.GetString(),
-                               oldName.GetString());
-            showDefaultCheck();
-        }
-        else
-            UILog()->Print("CMainFrame::OnFavorites: <%s> is kept, nothing was stored under <%s>", oldName.GetString(),
-                           text.GetString());
+        const bool stored = ::lstrcmpiA(text, oldName) == 0 ? renameCase(oldName, text) : renameTo(oldName, text);
+        // The favorite stays the default under whichever name it kept.
+        const CString& kept = stored ? text : oldName;
+        if (wasDefault && favorites->findByDescription(kept) != nullptr)
+            favorites->setDefault(kept.GetString());
+        showDefaultCheck();
     }
     updateCurrentFavorite(true);
+}
+
+bool CFavoritesBox::renameTo(const CString& oldName, const CString& newName)
+{
+    CFavoriteMngr* favorites = CFavoriteMngr::instance();
+    // The settings go under the new name first: the old favorite is removed only once they
+    // are stored, so a refused overwrite or a failed write loses nothing.
+    bool stored = favorites->saveCurrentSettings(newName, false);
+    if (!stored && ask(kReplace))
+        stored = favorites->saveCurrentSettings(newName, true);
+    if (!stored)
+    {
+        UILog()->Print("CMainFrame::OnFavorites: <%s> is kept, nothing was stored under <%s>", oldName.GetString(),
+                       newName.GetString());
+        return false;
+    }
+    addName(newName);
+    if (favorites->deleteItem(oldName))
+        removeName(oldName);
+    else
+        UILog()->Print("CMainFrame::OnFavorites: <%s> is stored, <%s> could not be removed", newName.GetString(),
+                       oldName.GetString());
+    return true;
+}
+
+bool CFavoritesBox::renameCase(const CString& oldName, const CString& newName)
+{
+    CFavoriteMngr* favorites = CFavoriteMngr::instance();
+    // The store does not tell names apart by case: both names are one stored value, which
+    // storing first and deleting then would remove. So the old one goes first, and the
+    // settings (still the old favorite's) are stored back under it when the new name fails.
+    if (favorites->findByDescription(newName) != nullptr && !ask(kReplace))
+        return false;
+    if (!favorites->deleteItem(oldName))
+    {
+        UILog()->Print("CMainFrame::OnFavorites: <%s> could not be removed, it is kept", oldName.GetString());
+        return false;
+    }
+    removeName(oldName);
+    if (favorites->saveCurrentSettings(newName, true))
+    {
+        addName(newName);
+        return true;
+    }
+    UILog()->Print("CMainFrame::OnFavorites: nothing was stored under <%s>, <%s> is stored again", newName.GetString(),
+                   oldName.GetString());
+    if (favorites->saveCurrentSettings(oldName, false))
+        addName(oldName);
+    return false;
 }

@@ -70,6 +70,11 @@ private:
     void onSave();
     void onDelete();
     void onRename();
+    // The two ways of renaming the current favorite; true when the settings are stored
+    // under the new name.
+    bool renameTo(const CString& oldName, const CString& newName);
+    // Names that differ only in case.
+    bool renameCase(const CString& oldName, const CString& newName);
 
     CCheckComboBox& m_box;
     HWND m_dialog = nullptr;

@@ -178,6 +178,8 @@ LRESULT CMainFrame::OnInitDialog(UINT message, WPARAM wParam, LPARAM lParam, BOO
 
     // The skinned controls take over the template's.
     DoDataExchange(FALSE);
+    m_favoritesBox.attach(m_hWnd);
+    m_summary.attach(m_hWnd);
 
     placePreview();
     GetMoveEvent().Subscribe(&CMainFrame::OnChildMoved);
@@ -188,7 +190,10 @@ LRESULT CMainFrame::OnInitDialog(UINT message, WPARAM wParam, LPARAM lParam, BOO
         SetWindowText(deviceName);
 
     if (CFavoriteMngr* favorites = CFavoriteMngr::create())
+    {
         favorites->attach();
+        updateFavoritesCombobox();
+    }
     else
     {
         UILog()->Print("CMainFrame::OnInitDialog: can't create Favorite Mngr");
@@ -856,9 +861,67 @@ void CMainFrame::applyTransparency(uint32_t type, uint32_t opacity)
 void CMainFrame::updateParameter(uint32_t id)
 {
     const CParametersMngr* model = CParametersMngr::instance();
-    if (model != nullptr && m_hWnd != nullptr && (id == spTransparency || id == spAll))
-        applyTransparency(model->params().transparencyType, model->params().opacity);
+    if (model != nullptr && m_hWnd != nullptr)
+        switch (id)
+        {
+        case spAll:
+            m_summary.updateResolution();
+            m_summary.updateImageType();
+            m_summary.updateDocumentSize();
+            m_summary.updateDocumentSource();
+            m_summary.updateSize();
+            applyTransparency(model->params().transparencyType, model->params().opacity);
+            updateCurrentFavorite(true);
+            break;
+        case spAny: updateCurrentFavorite(true); break;
+        case spColorMode:
+            m_summary.updateImageType();
+            m_summary.updateSize();
+            break;
+        case spSelection:
+        case spUnits:
+            m_summary.updateDocumentSize();
+            m_summary.updateSize();
+            break;
+        case spResolution:
+            m_summary.updateResolution();
+            // Pixels are the one unit whose lengths follow the resolution.
+            if (model->params().units == unitPixel)
+                m_summary.updateDocumentSize();
+            m_summary.updateSize();
+            break;
+        case spDocSource: m_summary.updateDocumentSource(); break;
+        case spScale: m_summary.updateSize(); break;
+        case spTransparency: applyTransparency(model->params().transparencyType, model->params().opacity); break;
+        default: break;
+        }
     UILog()->Print("CMainFrame::updateParameter: update parameter type %i", int(id));
+}
+
+LRESULT CMainFrame::OnFavorites(WORD, WORD id, HWND, BOOL&)
+{
+    m_favoritesBox.OnFavorites(id);
+    return 0;
+}
+
+LRESULT CMainFrame::OnSetDefault(WORD, WORD, HWND, BOOL&)
+{
+    m_favoritesBox.onSetDefault();
+    return 0;
+}
+
+LRESULT CMainFrame::OnFavoritesSelChange(WORD, WORD, HWND, BOOL& handled)
+{
+    updateCurrentFavorite(false);
+    handled = FALSE;
+    return 0;
+}
+
+LRESULT CMainFrame::OnFavoritesEditChange(WORD, WORD, HWND, BOOL& handled)
+{
+    m_favoritesBox.onEditChange();
+    handled = FALSE;
+    return 0;
 }
 
 const char* CMainFrame::findTopic(HWND control)

@@ -15,6 +15,7 @@
 #include "HistogramPage.h"
 #include "PreferencesPage.h"
 #include "DialogIds.h"
+#include "FavoritesBox.h"
 #include "Form.h"
 #include "FrameDlg.h"
 #include "GradientBkgnd.h"
@@ -24,6 +25,7 @@
 #include "Preview.h"
 #include "PrescanTransfer.h"
 #include "RegisteredMessages.h"
+#include "SummaryPanel.h"
 #include "wtl.h"
 
 // The scan dialog: a modeless dialog on template 221 owned by the host's window, with the
@@ -97,6 +99,12 @@ public:
     void finishScan();
     // After the account has changed: the preferences page shows the host's user id.
     void updateUserIdLabel();
+
+    // The favorites box: refilled from the manager, and the current favorite shown (from
+    // the model) or applied (the user's pick).
+    void updateFavoritesCombobox() { m_favoritesBox.updateFavoritesCombobox(); }
+    void updateCurrentFavorite(bool fromModel) { m_favoritesBox.updateCurrentFavorite(fromModel); }
+    const CFavoritesBox& favoritesBox() const { return m_favoritesBox; }
 
     // The prescan and scan roads.
     bool StartPrescanRoutine();
@@ -176,6 +184,12 @@ public:
         COMMAND_ID_HANDLER(kFlip, OnFlip)
         COMMAND_ID_HANDLER(kAutoCrop, OnAutoCrop)
         COMMAND_ID_HANDLER(kExpand, OnShowAdvanced)
+        COMMAND_HANDLER(kSave, BN_CLICKED, OnFavorites)
+        COMMAND_HANDLER(kDelete, BN_CLICKED, OnFavorites)
+        COMMAND_HANDLER(kRename, BN_CLICKED, OnFavorites)
+        COMMAND_HANDLER(kSetDefault, BN_CLICKED, OnSetDefault)
+        COMMAND_HANDLER(kFavorites, CBN_SELCHANGE, OnFavoritesSelChange)
+        COMMAND_HANDLER(kFavorites, CBN_EDITCHANGE, OnFavoritesEditChange)
         COMMAND_ID_HANDLER(kCollapse, OnShowAdvanced)
         CHAIN_MSG_MAP(Form)
         CHAIN_MSG_MAP(Background)
@@ -214,6 +228,11 @@ private:
     LRESULT OnFlip(WORD, WORD, HWND, BOOL&);
     LRESULT OnAutoCrop(WORD, WORD, HWND, BOOL&);
     LRESULT OnShowAdvanced(WORD, WORD id, HWND, BOOL&);
+    LRESULT OnFavorites(WORD, WORD id, HWND, BOOL&);
+    LRESULT OnSetDefault(WORD, WORD, HWND, BOOL&);
+    // Both go on to the box's reflection, which repaints its face.
+    LRESULT OnFavoritesSelChange(WORD, WORD, HWND, BOOL& handled);
+    LRESULT OnFavoritesEditChange(WORD, WORD, HWND, BOOL& handled);
 
     // A manager could not be made: logged by the caller; the host is asked to close once
     // the window is up.
@@ -248,6 +267,8 @@ private:
     CTransparentBmpBtn m_autoCropButton{346};
     CPreviewEx m_preview;
     CGroupBox m_infoGroup;
+    CFavoritesBox m_favoritesBox{m_favorites};
+    CSummaryPanel m_summary;
     // The settings pages, made with the object in this order; their windows come from the
     // page accordion.
     std::unique_ptr<CBasicPage> m_basicPage;

@@ -27,7 +27,7 @@ enum SummaryField
 // The paper shown when there is no paper manager.
 constexpr uint32_t kCustomPaper = 100;
 
-CString FieldFormat(SummaryField field) { return GetLocalizationMngr().GetEnumString(GetSummaryFieldsMap(), field); }
+CString FieldFormat(int field) { return GetLocalizationMngr().GetEnumString(GetSummaryFieldsMap(), field); }
 } // namespace
 
 double SummaryImageBytes(int32_t width, int32_t height, uint32_t resolution, int32_t scale, uint32_t colorMode)
@@ -92,28 +92,24 @@ void CSummaryPanel::setLine(int id, const char* text)
     }
 }
 
+void CSummaryPanel::setNamedLine(int id, int field, const EnumMap* map, int value)
+{
+    const CString name = GetLocalizationMngr().GetEnumString(map, value);
+    char line[kLineSize];
+    FormatChecked(line, sizeof(line), FieldFormat(field), name.GetString());
+    setLine(id, line);
+}
+
 void CSummaryPanel::updateImageType()
 {
-    const CParametersMngr* model = CParametersMngr::instance();
-    if (m_dialog == nullptr || model == nullptr)
-        return;
-    CLocalizationMngr& texts = GetLocalizationMngr();
-    const CString mode = texts.GetEnumString(GetSummaryColorModeMap(), int(model->params().colorMode));
-    char line[kLineSize];
-    FormatChecked(line, sizeof(line), FieldFormat(kImageTypeField), mode.GetString());
-    setLine(IDC_INFO_IMAGE_TYPE, line);
+    if (const CParametersMngr* model = CParametersMngr::instance(); model != nullptr && m_dialog != nullptr)
+        setNamedLine(IDC_INFO_IMAGE_TYPE, kImageTypeField, GetSummaryColorModeMap(), int(model->params().colorMode));
 }
 
 void CSummaryPanel::updateResolution()
 {
-    const CParametersMngr* model = CParametersMngr::instance();
-    if (m_dialog == nullptr || model == nullptr)
-        return;
-    const CString resolution =
-        GetLocalizationMngr().GetEnumString(GetSummaryResolutionMap(), int(model->params().resolution));
-    char line[kLineSize];
-    FormatChecked(line, sizeof(line), FieldFormat(kResolutionField), resolution.GetString());
-    setLine(IDC_INFO_RESOLUTION, line);
+    if (const CParametersMngr* model = CParametersMngr::instance(); model != nullptr && m_dialog != nullptr)
+        setNamedLine(IDC_INFO_RESOLUTION, kResolutionField, GetSummaryResolutionMap(), int(model->params().resolution));
 }
 
 void CSummaryPanel::updateDocumentSize()
@@ -157,10 +153,7 @@ void CSummaryPanel::updateDocumentSource()
     const bool duplex = (source & dsDuplex) != 0;
     if (duplex)
         source = dsDuplex;
-    const CString name = GetLocalizationMngr().GetEnumString(GetDocSourceFlagMap(), int(source));
-    char line[kLineSize];
-    FormatChecked(line, sizeof(line), FieldFormat(kDocumentSourceField), name.GetString());
-    setLine(IDC_INFO_DOC_SOURCE, line);
+    setNamedLine(IDC_INFO_DOC_SOURCE, kDocumentSourceField, GetDocSourceFlagMap(), int(source));
 
     bool allowed = true;
     if (source == dsAdf || duplex)

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <limits>
 
+struct EnumMap;
+
 // The five lines of the main window's info panel that describe the scan the current
 // settings would make: image type, resolution, document size, document source and the size
 // of the final image. Each line is a transparent static of the main window; its format is a
@@ -35,6 +37,8 @@ public:
 private:
     // Puts the text into the static and has the dialog repaint what lies under it.
     void setLine(int id, const char* text);
+    // A line whose one argument is the text that `map` gives `value`.
+    void setNamedLine(int id, int field, const EnumMap* map, int value);
 
     HWND m_dialog = nullptr;
     // NaN until a line is first written: no value compares equal to it.

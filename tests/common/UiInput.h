@@ -42,4 +42,34 @@ inline void MouseInput(POINT point, DWORD buttonFlags = 0)
     ::SendInput(1, &input, sizeof input);
 }
 
+// Other tests' windows share the display: the window's top-level window is put on top and
+// in the foreground before real input goes to it.
+inline void BringToTop(HWND window)
+{
+    HWND root = ::GetAncestor(window, GA_ROOT);
+    ::SetWindowPos(root, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    ::SetForegroundWindow(root);
+}
+
+// A real click in the middle of a window, once the window is under that point; the cursor
+// leaves afterwards, so the next window does not open under a pressed or hot button. For a
+// second thread that clicks while the window's own thread runs.
+inline void ClickMiddle(HWND window)
+{
+    RECT rect = {};
+    ::GetWindowRect(window, &rect);
+    const POINT middle = {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+    BringToTop(window);
+    for (int wait = 0; wait < 50 && ::WindowFromPoint(middle) != window; ++wait)
+        ::Sleep(10);
+    ::SetCursorPos(middle.x, middle.y);
+    MouseInput(middle);
+    ::Sleep(30);
+    MouseInput(middle, MOUSEEVENTF_LEFTDOWN);
+    ::Sleep(30);
+    MouseInput(middle, MOUSEEVENTF_LEFTUP);
+    ::Sleep(30);
+    ::SetCursorPos(2, 2);
+}
+
 } // namespace uitest

@@ -93,34 +93,9 @@ std::string Text(HWND window)
     return text;
 }
 
-// Other tests' windows share the display: the box is brought to the top before real input
-// goes to it, and the input waits until the control is under the point.
-void BringToTop(HWND control)
-{
-    HWND box = ::GetAncestor(control, GA_ROOT);
-    ::SetWindowPos(box, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-    ::SetForegroundWindow(box);
-}
+void BringToTop(HWND control) { uitest::BringToTop(control); }
 
-// A real click in the middle of a control.
-void Click(HWND control)
-{
-    RECT rect = {};
-    ::GetWindowRect(control, &rect);
-    const POINT middle = {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
-    BringToTop(control);
-    for (int wait = 0; wait < 50 && ::WindowFromPoint(middle) != control; ++wait)
-        ::Sleep(10);
-    ::SetCursorPos(middle.x, middle.y);
-    uitest::MouseInput(middle);
-    ::Sleep(30);
-    uitest::MouseInput(middle, MOUSEEVENTF_LEFTDOWN);
-    ::Sleep(30);
-    uitest::MouseInput(middle, MOUSEEVENTF_LEFTUP);
-    ::Sleep(30);
-    // Off the box again, so the next box does not open under a pressed or hot button.
-    ::SetCursorPos(2, 2);
-}
+void Click(HWND control) { uitest::ClickMiddle(control); }
 
 void PressKey(HWND box, WORD key)
 {
