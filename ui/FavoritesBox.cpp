@@ -240,17 +240,57 @@ void CFavoritesBox::showDefaultCheck()
         m_box.SetCheck(FindExact(m_box, defaultItem->getDescription()));
 }
 
-void CFavoritesBox::onSave()
+CFavoritesBox::Target CFavoritesBox::chooseTarget(const CString& text, const CFavoriteItem* except, CString& target)
+{
+    target = text;
+    CFavoriteMngr* favorites = CFavoriteMngr::instance();
+    // The store tells names apart by their letters, not their case: a favorite stored as
+    // "Office" is replaced by one stored as "office", so that counts as the same name.
+    CFavoriteItem* holder = nullptr;
+    for (CFavoriteItem* item = favorites->getFirstItem(); item != nullptr && holder == nullptr;
+         item = favorites->getNextItem())
+        if (item != except && (item->kind() == fkUser || item->kind() == fkLastUsed) &&
+            ::lstrcmpiA(item->getName(), text) == 0)
+            holder = item;
+    if (holder == nullptr)
+        return Target::New;
+    if (holder->kind() == fkLastUsed)
+    {
+        showMessage(kReservedName);
+        return Target::Refused;
+    }
+    if (!ask(kReplace))
+        return Target::Refused;
+    target = holder->getDescription();
+    return Target::Replace;
+}
+
+CString CFavoritesBox::store(const CString& text, const CFavoriteItem* except)
 {
     CFavoriteMngr* favorites = CFavoriteMngr::instance();
+    CString target;
+    switch (chooseTarget(text, except, target))
+    {
+    case Target::New:
+        if (favorites->saveCurrentSettings(target, false))
+            addName(target);
+        else if (!ask(kReplace) || !favorites->saveCurrentSettings(target, true))
+            target.Empty();
+        break;
+    case Target::Replace:
+        if (!favorites->saveCurrentSettings(target, true))
+            target.Empty();
+        break;
+    case Target::Refused: target.Empty(); break;
+    }
+    return target;
+}
+
+void CFavoritesBox::onSave()
+{
     const CString text = name();
     if (acceptName(text))
-    {
-        if (favorites->saveCurrentSettings(text, false))
-            addName(text);
-        else if (ask(kReplace))
-            favorites->saveCurrentSettings(text, true);
-    }
+        store(text, nullptr);
     updateCurrentFavorite(true);
 }
 
@@ -302,9 +342,9 @@ void CFavoritesBox::onRename()
     {
         const CString oldName = current->getDescription();
         const bool wasDefault = current == favorites->getDefault();
-        const bool stored = ::lstrcmpiA(text, oldName) == 0 ? renameCase(oldName, text) : renameTo(oldName, text);
+        const CString stored = ::lstrcmpiA(text, oldName) == 0 ? renameCase(oldName, text) : renameTo(current, text);
         // The favorite stays the default under whichever name it kept.
-        const CString& kept = stored ? text : oldName;
+        const CString& kept = stored.GetLength() > 0 ? stored : oldName;
         if (wasDefault && favorites->findByDescription(kept) != nullptr)
             favorites->setDefault(kept.GetString());
         showDefaultCheck();
@@ -312,51 +352,46 @@ void CFavoritesBox::onRename()
     updateCurrentFavorite(true);
 }
 
-bool CFavoritesBox::renameTo(const CString& oldName, const CString& newName)
+CString CFavoritesBox::renameTo(CFavoriteItem* current, const CString& newName)
 {
-    CFavoriteMngr* favorites = CFavoriteMngr::instance();
+    const CString oldName = current->getDescription();
     // The settings go under the new name first: the old favorite is removed only once they
     // are stored, so a refused overwrite or a failed write loses nothing.
-    bool stored = favorites->saveCurrentSettings(newName, false);
-    if (!stored && ask(kReplace))
-        stored = favorites->saveCurrentSettings(newName, true);
-    if (!stored)
+    const CString stored = store(newName, current);
+    if (stored.GetLength() == 0)
     {
         UILog()->Print("CMainFrame::OnFavorites: <%s> is kept, nothing was stored under <%s>", oldName.GetString(),
                        newName.GetString());
-        return false;
+        return stored;
     }
-    addName(newName);
-    if (favorites->deleteItem(oldName))
+    if (CFavoriteMngr::instance()->deleteItem(oldName))
         removeName(oldName);
     else
-        UILog()->Print("CMainFrame::OnFavorites: <%s> is stored, <%s> could not be removed", newName.GetString(),
+        UILog()->Print("CMainFrame::OnFavorites: <%s> is stored, <%s> could not be removed", stored.GetString(),
                        oldName.GetString());
-    return true;
+    return stored;
 }
 
-bool CFavoritesBox::renameCase(const CString& oldName, const CString& newName)
+CString CFavoritesBox::renameCase(const CString& oldName, const CString& newName)
 {
     CFavoriteMngr* favorites = CFavoriteMngr::instance();
-    // The store does not tell names apart by case: both names are one stored value, which
-    // storing first and deleting then would remove. So the old one goes first, and the
-    // settings (still the old favorite's) are stored back under it when the new name fails.
-    if (favorites->findByDescription(newName) != nullptr && !ask(kReplace))
-        return false;
+    // Both names are one stored value, which storing first and deleting then would remove.
+    // So the old one goes first, and the settings (still the old favorite's) are stored
+    // back under it when the new name fails.
     if (!favorites->deleteItem(oldName))
     {
         UILog()->Print("CMainFrame::OnFavorites: <%s> could not be removed, it is kept", oldName.GetString());
-        return false;
+        return CString();
     }
     removeName(oldName);
     if (favorites->saveCurrentSettings(newName, true))
     {
         addName(newName);
-        return true;
+        return newName;
     }
     UILog()->Print("CMainFrame::OnFavorites: nothing was stored under <%s>, <%s> is stored again", newName.GetString(),
                    oldName.GetString());
     if (favorites->saveCurrentSettings(oldName, false))
         addName(oldName);
-    return false;
+    return CString();
 }

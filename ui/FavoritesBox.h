@@ -70,11 +70,26 @@ private:
     void onSave();
     void onDelete();
     void onRename();
-    // The two ways of renaming the current favorite; true when the settings are stored
-    // under the new name.
-    bool renameTo(const CString& oldName, const CString& newName);
+
+    enum class Target
+    {
+        New,     // no favorite holds the name
+        Replace, // the user agreed to replace the one that does
+        Refused, // the user declined, or the name is the last used settings'
+    };
+    // Where settings saved under `text` go. The store tells names apart by their letters,
+    // not their case, so a stored favorite whose name differs only in case holds it too;
+    // replacing asks first, and `target` becomes the holder's own name. `except` (the
+    // favorite being renamed) is left out.
+    Target chooseTarget(const CString& text, const CFavoriteItem* except, CString& target);
+    // Saves the settings as chooseTarget decides and lists the name; the name they were
+    // stored under, empty when nothing was stored.
+    CString store(const CString& text, const CFavoriteItem* except);
+    // The two ways of renaming the current favorite; the name the settings are stored
+    // under, empty when the favorite kept its old name.
+    CString renameTo(CFavoriteItem* current, const CString& newName);
     // Names that differ only in case.
-    bool renameCase(const CString& oldName, const CString& newName);
+    CString renameCase(const CString& oldName, const CString& newName);
 
     CCheckComboBox& m_box;
     HWND m_dialog = nullptr;

@@ -3,6 +3,7 @@
 // in the registry read back directly.
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "BoxTestSupport.h"
@@ -158,33 +159,41 @@ TEST_F(FavoritesBoxTest, ANameThatIsNoneOrReservedIsRefusedWithItsMessage)
     const Case cases[] = {
         {"", kNameNotValidText},           {"    ", kNameNotValidText},          {"<untitled>", kNameNotValidText},
         {"Device default", kReservedText}, {"Pre-set: Photo", kReservedText},   {"Last used settings", kReservedText},
+        // The store would take it for the last used settings' own value.
+        {"last used settings", kReservedText},
     };
+    ScanSettings lastScan = DistinctRecord(200);
+    StoreRecord("Last used settings", lastScan);
     Open();
     ChangeSettings(600);
     const std::vector<std::string> rowsBefore = Rows(combo);
     for (const Case& c : cases)
     {
         EXPECT_EQ(ClickAndAnswer(c.typed, IDC_FAVORITE_SAVE, IDOK), c.message) << "<" << c.typed << ">";
-        EXPECT_TRUE(StoredNames().empty()) << c.typed;
+        EXPECT_EQ(StoredNames(), (std::vector<std::string>{"Last used settings"})) << c.typed;
+        EXPECT_TRUE(SameBytes(StoredBytes("Last used settings"), lastScan)) << c.typed;
         EXPECT_EQ(Rows(combo), rowsBefore) << c.typed;
     }
 }
 
 TEST_F(FavoritesBoxTest, SavingUnderAnExistingNameAsksAndReplacesOnlyOnYes)
 {
-    for (const int answer : {IDNO, IDYES})
+    // The store tells names apart by letters, not case: "OFFICE" would replace "Office" too.
+    const std::pair<const char*, int> steps[] = {{"Office", IDNO}, {"Office", IDYES}, {"OFFICE", IDNO}, {"OFFICE", IDYES}};
+    for (const auto& [typed, answer] : steps)
     {
         DeleteProductKey();
         OpenWithOfficeAndHome();
         const std::vector<unsigned char> before = StoredBytes("Office");
         ChangeSettings(600);
-        EXPECT_EQ(ClickAndAnswer("Office", IDC_FAVORITE_SAVE, answer), kReplaceText);
+        EXPECT_EQ(ClickAndAnswer(typed, IDC_FAVORITE_SAVE, answer), kReplaceText) << typed;
         if (answer == IDNO)
             EXPECT_EQ(StoredBytes("Office"), before);
         else
             EXPECT_TRUE(SameBytes(StoredBytes("Office"), ModelRecord()));
         EXPECT_EQ(CountOf(Rows(combo), "Office"), 1u) << answer;
-        EXPECT_EQ(StoredNames().size(), 2u);
+        EXPECT_EQ(CountOf(Rows(combo), "OFFICE"), 0u) << answer;
+        EXPECT_EQ(StoredNames(), (std::vector<std::string>{"Home", "Office"}));
         Close();
     }
 }
@@ -210,13 +219,14 @@ TEST_F(FavoritesBoxTest, RenameStoresTheNewNameAndRemovesTheOldOneKeepingItTheDe
 
 TEST_F(FavoritesBoxTest, RenameOntoAnExistingNameAsksAndKeepsBothOnNo)
 {
-    for (const int answer : {IDNO, IDYES})
+    const std::pair<const char*, int> steps[] = {{"Home", IDNO}, {"Home", IDYES}, {"HOME", IDNO}, {"HOME", IDYES}};
+    for (const auto& [typed, answer] : steps)
     {
         DeleteProductKey();
         OpenWithOfficeAndHome();
         const ScanSettings office = ModelRecord();
         const std::vector<unsigned char> home = StoredBytes("Home");
-        EXPECT_EQ(ClickAndAnswer("Home", IDC_FAVORITE_RENAME, answer), kReplaceText);
+        EXPECT_EQ(ClickAndAnswer(typed, IDC_FAVORITE_RENAME, answer), kReplaceText) << typed;
         const std::vector<std::string> rows = Rows(combo);
         if (answer == IDNO)
         {
