@@ -102,6 +102,9 @@ public:
         edit.SendMessage(EM_SETSEL, static_cast<WPARAM>(result.selStart), result.selEnd);
         edit.ScrollCaret();
         Unlock();
+        // The edits of the account dialog pass their password through here.
+        SecureZeroMemory(text, sizeof text);
+        SecureZeroMemory(kept, sizeof kept);
     }
 
 protected:
