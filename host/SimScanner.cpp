@@ -392,6 +392,9 @@ void CSimScanner::SetAccount(const char userId[33], const char password[33])
     Record("SetAccount", std::string("user=") + (userId ? std::string(userId, strnlen(userId, 33)) : "null"));
     accountUser = userId ? std::string(userId, strnlen(userId, 33)) : "";
     accountPassword = password ? std::string(password, strnlen(password, 33)) : "";
+    // The device takes the account: later queries answer with it.
+    texts[ptUserId] = accountUser;
+    texts[ptPassword] = accountPassword;
 }
 
 std::vector<uint8_t> CSimScanner::DrawPage(uint32_t width, uint32_t height)

@@ -3,6 +3,7 @@
 #include "AuthenticationDialog.h"
 #include "DSCallbackHandler.h"
 #include "Logger.h"
+#include "MainFrame.h"
 
 namespace
 {
@@ -52,6 +53,8 @@ void RunAccountDialog(HWND parent)
     // The dialog's fields are the host's 33-byte texts, terminated within 32 characters.
     if (DSCallback* host = CDSCallbackHandler::instance())
         host->SetAccount(dialog.GetUserId(), dialog.GetPassword());
+    if (CMainFrame* main = CMainFrame::instance())
+        main->updateUserIdLabel();
 }
 } // namespace
 

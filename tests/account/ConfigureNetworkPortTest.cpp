@@ -341,6 +341,11 @@ TEST_F(ConfigureNetworkPortTest, ScanDialogIsTheOwnerAndGetsTheNewName)
 {
     HostNamesConfigurator();
     m_scanner.portChangeKeepsModel = false;
+    // Closed however the test ends, so no scan dialog is left for the next test.
+    struct FrameCloser
+    {
+        ~FrameCloser() { inprocess::CloseFrame(); }
+    } closer;
     CMainFrame* frame = inprocess::OpenFrame(m_scanner);
     ASSERT_NE(frame, nullptr);
     HWND main = frame->m_hWnd;
@@ -368,7 +373,6 @@ TEST_F(ConfigureNetworkPortTest, ScanDialogIsTheOwnerAndGetsTheNewName)
     EXPECT_EQ(dialogdriver::Text(main), "Renamed Scanner SN-9");
     EXPECT_TRUE(::IsWindowEnabled(main));
     EXPECT_EQ(::GetActiveWindow(), main);
-    inprocess::CloseFrame();
 }
 
 } // namespace

@@ -14,31 +14,15 @@
 #include "../common/UiInput.h"
 #include "PictureLanguage.h"
 #include "PictureSheet.h"
+#include "PictureText.h"
 
 namespace authentication_pictures
 {
 using pictures::Language;
 const Language kLanguages[] = {{"en", "LUMBRA.DAT", false}, {"de", "LUMBRAGR.DAT", false}, {"de-mirrored", "LUMBRAGR.DAT", true}};
 
-std::string Text(HWND window)
-{
-    char text[512] = {};
-    ::GetWindowTextA(window, text, sizeof text);
-    return text;
-}
-
-// The width of the control's text in its font, in pixels.
-int TextWidth(HWND control)
-{
-    const std::string text = Text(control);
-    HDC dc = ::GetDC(control);
-    HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HFONT>(::SendMessageA(control, WM_GETFONT, 0, 0)));
-    SIZE extent = {};
-    ::GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &extent);
-    ::SelectObject(dc, old);
-    ::ReleaseDC(control, dc);
-    return extent.cx;
-}
+using pictures::Text;
+using pictures::TextWidth;
 
 void Show(HWND window)
 {
