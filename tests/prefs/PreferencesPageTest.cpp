@@ -480,7 +480,11 @@ BOOL CALLBACK CancelDialog(HWND window, LPARAM)
     ::GetClassNameA(window, cls, sizeof cls);
     // Top-level dialogs only: the page is a child.
     if (std::string(cls) == "#32770" && ::IsWindowVisible(window) && (::GetWindowLongA(window, GWL_STYLE) & WS_CHILD) == 0)
+    {
+        // The account dialog answers only its close request and its own Cancel button.
         ::PostMessageA(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+        ::PostMessageA(window, WM_CLOSE, 0, 0);
+    }
     return TRUE;
 }
 
