@@ -292,6 +292,51 @@ TEST_F(ConfigureNetworkPortTest, DefaultProgramIsLookedForBesideTheModuleFirst)
     ::FreeLibrary(probe);
 }
 
+// The shipped module in a folder of its own, with the default program beside it: the
+// retry box of its ShowMessageBox starts that one, not one in the working folder.
+TEST_F(ConfigureNetworkPortTest, ShippedModuleStartsTheProgramBesideItself)
+{
+    const std::string folder = m_record.ScratchFolder("shipped-module");
+    for (const char* file : {"LUMBRA2.DLL", "VIREO2.dll", "LUMBRA.DAT", "LUMBRA.VER", "Defaults.ini", "Presets.ini"})
+        ASSERT_TRUE(::CopyFileA((std::string(LUMBRA_TEST_DIST) + "/" + file).c_str(), (folder + "\\" + file).c_str(),
+                                FALSE))
+            << file;
+    const std::string beside = folder + "\\" + kDefaultPortConfigurator;
+    ASSERT_TRUE(::CopyFileA(LUMBRA_TEST_CONFIGURATOR, beside.c_str(), FALSE));
+    ASSERT_FALSE(m_record.PlantInWorkingFolder().empty());
+    HMODULE dll = ::LoadLibraryA((folder + "\\LUMBRA2.DLL").c_str());
+    ASSERT_NE(dll, nullptr);
+    using ShowMessageBoxProc = int (*)(int, unsigned, HWND, DSCallback*);
+    auto show = reinterpret_cast<ShowMessageBoxProc>(reinterpret_cast<void*>(::GetProcAddress(dll, "ShowMessageBox")));
+    ASSERT_NE(show, nullptr);
+    m_scanner.RefuseParameter(ptPortConfiguratorName);
+    bool rescued = false;
+    const int result = dialogdriver::RunDriven<int>(
+        [&] { return show(17, 0, m_owner, &m_scanner); },
+        [&](DWORD thread) {
+            HWND box = dialogdriver::WaitForDialog(thread, kConfigureButton);
+            if (box == nullptr)
+                return;
+            ::PostMessageA(box, WM_COMMAND, MAKEWPARAM(kConfigureButton, BN_CLICKED), 0);
+            if (m_record.WaitStarted(1))
+                m_record.Release();
+            dialogdriver::WaitFor([&] { return m_record.Ends() == 1 && ::IsWindowEnabled(box); });
+            ::PostMessageA(box, WM_COMMAND, IDCANCEL, 0);
+        },
+        [&](DWORD thread) {
+            m_record.Release();
+            dialogdriver::CloseDialogs(thread);
+        },
+        &rescued, 8000);
+    ::FreeLibrary(dll);
+    EXPECT_FALSE(rescued);
+    EXPECT_EQ(result, IDCANCEL);
+    const std::vector<std::string> lines = m_record.Lines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "started|" + beside + "|\"" + beside + "\"");
+    EXPECT_EQ(CountCalls(m_scanner, "onPortChanged"), 1u);
+}
+
 TEST_F(ConfigureNetworkPortTest, QuitTakenDuringTheWaitIsPostedAgain)
 {
     HostNamesConfigurator();
