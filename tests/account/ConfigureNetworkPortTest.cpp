@@ -25,6 +25,7 @@
 #include "../common/LogCapture.h"
 #include "AccountLanguage.h"
 #include "PortRecord.h"
+#include "ShippedModule.h"
 
 namespace
 {
@@ -297,17 +298,11 @@ TEST_F(ConfigureNetworkPortTest, DefaultProgramIsLookedForBesideTheModuleFirst)
 TEST_F(ConfigureNetworkPortTest, ShippedModuleStartsTheProgramBesideItself)
 {
     const std::string folder = m_record.ScratchFolder("shipped-module");
-    for (const char* file : {"LUMBRA2.DLL", "VIREO2.dll", "LUMBRA.DAT", "LUMBRA.VER", "Defaults.ini", "Presets.ini"})
-        ASSERT_TRUE(::CopyFileA((std::string(LUMBRA_TEST_DIST) + "/" + file).c_str(), (folder + "\\" + file).c_str(),
-                                FALSE))
-            << file;
     const std::string beside = folder + "\\" + kDefaultPortConfigurator;
     ASSERT_TRUE(::CopyFileA(LUMBRA_TEST_CONFIGURATOR, beside.c_str(), FALSE));
     ASSERT_FALSE(m_record.PlantInWorkingFolder().empty());
-    HMODULE dll = ::LoadLibraryA((folder + "\\LUMBRA2.DLL").c_str());
-    ASSERT_NE(dll, nullptr);
-    using ShowMessageBoxProc = int (*)(int, unsigned, HWND, DSCallback*);
-    auto show = reinterpret_cast<ShowMessageBoxProc>(reinterpret_cast<void*>(::GetProcAddress(dll, "ShowMessageBox")));
+    account_test::ShippedModule module(folder);
+    const auto show = module.ShowMessageBox();
     ASSERT_NE(show, nullptr);
     m_scanner.RefuseParameter(ptPortConfiguratorName);
     bool rescued = false;
@@ -328,7 +323,6 @@ TEST_F(ConfigureNetworkPortTest, ShippedModuleStartsTheProgramBesideItself)
             dialogdriver::CloseDialogs(thread);
         },
         &rescued, 8000);
-    ::FreeLibrary(dll);
     EXPECT_FALSE(rescued);
     EXPECT_EQ(result, IDCANCEL);
     const std::vector<std::string> lines = m_record.Lines();

@@ -23,6 +23,7 @@
 #include "../common/HolderWindow.h"
 #include "../common/LogCapture.h"
 #include "AccountLanguage.h"
+#include "ShippedModule.h"
 
 namespace
 {
@@ -218,6 +219,43 @@ TEST_F(ConfigureUserAccountTest, WithoutHostTheDialogStillRunsAndNothingIsSent)
     EXPECT_EQ(log.Count("ERROR: ConfigureUserAccount: CDSCallbackHandler::instance() is NULL"), 1u);
     EXPECT_EQ(log.Count("ConfigureUserAccount: account configure was changed"), 1u);
     EXPECT_GE(log.Count("Warning! Attempt to use NULL DSCallback!"), 1u);
+}
+
+// The retry box of the shipped module's ShowMessageBox: "Change User..." opens the
+// dialog with the host's account, and the confirmed account reaches the host.
+TEST_F(ConfigureUserAccountTest, ShippedModuleHandsTheAccountToTheHost)
+{
+    const std::string folder = scratch_language::Folder("account-shipped-module");
+    account_test::ShippedModule module(folder);
+    const auto show = module.ShowMessageBox();
+    ASSERT_NE(show, nullptr);
+    m_scanner.texts[ptUserId] = "dlluser";
+    m_scanner.texts[ptPassword] = "dllpass1";
+    Shown shown;
+    bool rescued = false;
+    constexpr int kChangeUser = 1121;
+    const int result = dialogdriver::RunDriven<int>(
+        [&] { return show(9, 0, m_parent, &m_scanner); },
+        [&](DWORD thread) {
+            HWND box = dialogdriver::WaitForDialog(thread, kChangeUser);
+            if (box == nullptr)
+                return;
+            ::PostMessageA(box, WM_COMMAND, MAKEWPARAM(kChangeUser, BN_CLICKED), 0);
+            HWND dialog = dialogdriver::WaitForDialog(thread, CAuthenticationDialog::kConfirmation);
+            if (dialog == nullptr)
+                return;
+            shown.userId = Text(::GetDlgItem(dialog, CAuthenticationDialog::kUserId));
+            NewPassword("dllpass2")(dialog);
+            dialogdriver::WaitFor([&] { return !::IsWindow(dialog); });
+            ::PostMessageA(box, WM_COMMAND, IDCANCEL, 0);
+        },
+        dialogdriver::CloseDialogs, &rescued);
+    EXPECT_FALSE(rescued);
+    EXPECT_EQ(result, IDCANCEL);
+    EXPECT_EQ(shown.userId, "dlluser");
+    EXPECT_EQ(CountCalls(m_scanner, "SetAccount"), 1u);
+    EXPECT_EQ(m_scanner.accountUser, "dlluser");
+    EXPECT_EQ(m_scanner.accountPassword, "dllpass2");
 }
 
 // ---- Log.txt ----
