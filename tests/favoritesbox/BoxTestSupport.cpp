@@ -221,31 +221,38 @@ void Click(HWND window) { uitest::ClickMiddle(window); }
 
 void Type(HWND edit, const std::string& text)
 {
-    Click(edit);
-    WaitFor([&] {
-        GUITHREADINFO info = {sizeof info};
-        return ::GetGUIThreadInfo(::GetWindowThreadProcessId(edit, nullptr), &info) && info.hwndFocus == edit;
-    });
-    // What a triple click would select; then each key as the user presses it.
-    ::SendMessageA(edit, EM_SETSEL, 0, -1);
-    if (text.empty())
+    // Keys go to the foreground window: a window of a test beside this one that came up
+    // meanwhile takes them, so the typing is done again while the edit does not show them
+    // (a read-only edit never does).
+    for (int attempt = 0; attempt < 3; ++attempt)
     {
-        Key(VK_DELETE, false);
-        Key(VK_DELETE, true);
+        Click(edit);
+        WaitFor([&] {
+            GUITHREADINFO info = {sizeof info};
+            return ::GetGUIThreadInfo(::GetWindowThreadProcessId(edit, nullptr), &info) && info.hwndFocus == edit;
+        });
+        // What a triple click would select; then each key as the user presses it.
+        ::SendMessageA(edit, EM_SETSEL, 0, -1);
+        if (text.empty())
+        {
+            Key(VK_DELETE, false);
+            Key(VK_DELETE, true);
+        }
+        for (char c : text)
+        {
+            const SHORT scan = ::VkKeyScanA(c);
+            const bool shift = (scan & 0x100) != 0;
+            if (shift)
+                Key(VK_SHIFT, false);
+            Key(LOBYTE(scan), false);
+            Key(LOBYTE(scan), true);
+            if (shift)
+                Key(VK_SHIFT, true);
+        }
+        if (WaitFor([&] { return Text(edit) == text; }, 1500) ||
+            (::GetWindowLongPtrA(edit, GWL_STYLE) & ES_READONLY) != 0)
+            return;
     }
-    for (char c : text)
-    {
-        const SHORT scan = ::VkKeyScanA(c);
-        const bool shift = (scan & 0x100) != 0;
-        if (shift)
-            Key(VK_SHIFT, false);
-        Key(LOBYTE(scan), false);
-        Key(LOBYTE(scan), true);
-        if (shift)
-            Key(VK_SHIFT, true);
-    }
-    const std::string expected = text;
-    WaitFor([&] { return Text(edit) == expected; }, 1500);
 }
 
 Box WaitForBox(DWORD thread, DWORD timeoutMs)
