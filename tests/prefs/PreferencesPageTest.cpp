@@ -163,6 +163,20 @@ INSTANTIATE_TEST_SUITE_P(
                       LayoutCase{"nothing", false, false, false, false}),
     [](const ::testing::TestParamInfo<LayoutCase>& info) { return std::string(info.param.name); });
 
+TEST_F(PreferencesPageTest, SectionAnswersWithoutDataOfferNothing)
+{
+    // Answered true, but with no byte to read or a size of 0.
+    scanner.OverrideParameter(ptStartFromScanner, true, {}, 0);
+    scanner.OverrideParameter(ptAutoStartFirstPage, true, {1}, 0);
+    scanner.OverrideParameter(ptPortConfigurable, true, {1}, 0);
+    scanner.RefuseParameter(ptAuthentication);
+    OpenPage();
+    for (int id : {IDC_PREF_START_FROM_SCANNER, IDC_PREF_AUTO_FIRST_PAGE, IDC_PREF_PORT_GROUP, IDC_PREF_CHANGE_PORT,
+                   IDC_PREF_AUTH_GROUP, IDC_PREF_CHANGE_USER})
+        EXPECT_FALSE(Visible(id)) << id;
+    EXPECT_FALSE(page->portOffered());
+}
+
 TEST_F(PreferencesPageTest, WithoutAHostEveryOptionalSectionIsHiddenAndTheDefaultsShow)
 {
     LogCapture log;
