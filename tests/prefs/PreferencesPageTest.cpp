@@ -486,7 +486,7 @@ TEST_F(PreferencesPageTest, AnOverlongLabelTextCutsTheLineAtItsBuffer)
     EXPECT_EQ(TextOf(Item(IDC_PREF_USER_ID)).size(), 255u);
 }
 
-// The modal windows the account action may open end as a user's Cancel would: a thread
+// The modal windows the account action may open are closed as by their close button: a thread
 // timer, so that it fires inside their own message loops too.
 BOOL CALLBACK CancelDialog(HWND window, LPARAM)
 {
@@ -494,11 +494,8 @@ BOOL CALLBACK CancelDialog(HWND window, LPARAM)
     ::GetClassNameA(window, cls, sizeof cls);
     // Top-level dialogs only: the page is a child.
     if (std::string(cls) == "#32770" && ::IsWindowVisible(window) && (::GetWindowLongA(window, GWL_STYLE) & WS_CHILD) == 0)
-    {
-        // The account dialog answers only its close request and its own Cancel button.
-        ::PostMessageA(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+        // The account dialog answers its close request (and only its own Cancel button).
         ::PostMessageA(window, WM_CLOSE, 0, 0);
-    }
     return TRUE;
 }
 
