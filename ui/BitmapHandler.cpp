@@ -154,12 +154,22 @@ void CBitmapHandler::GetInscribedBitmapSize(SIZE* out) const
 CImage* CBitmapHandler::CreateBitmap(const BITMAPINFO* info, uint32_t colorMode, const SIZE* drawSize, uint32_t rotate,
                                      uint8_t horizontalFlip)
 {
+    return MakeBitmap(nullptr, info, colorMode, drawSize, rotate, horizontalFlip);
+}
+
+CImage* CBitmapHandler::MakeBitmap(CImage* image, const BITMAPINFO* info, uint32_t colorMode, const SIZE* drawSize,
+                                   uint32_t rotate, uint8_t horizontalFlip)
+{
     std::unique_ptr<RGBQUAD[]> palette;
     if (!MakePalette(colorMode, &palette))
+    {
+        delete image;
         return nullptr;
+    }
     const uint32_t direction = FillDirection(rotate, horizontalFlip);
     BITMAPINFO copy = *info;
-    CImage* image = new (std::nothrow) CImage;
+    if (image == nullptr)
+        image = new (std::nothrow) CImage;
     if (image != nullptr && !image->Create(&copy, colorMode, drawSize, palette.get(), direction))
     {
         UILog()->Print("CreateBitmap: can't create image {%d, %d} drawn at {%d, %d}", int(copy.bmiHeader.biWidth),
@@ -172,10 +182,25 @@ CImage* CBitmapHandler::CreateBitmap(const BITMAPINFO* info, uint32_t colorMode,
 
 CImage* CBitmapHandler::CreateImage(uint32_t rotate, uint8_t horizontalFlip)
 {
+    return MakeImage(nullptr, rotate, horizontalFlip);
+}
+
+void CBitmapHandler::RemakeImage(uint32_t rotate, uint8_t horizontalFlip)
+{
+    CImage* image = m_image;
+    m_image = nullptr;
+    m_image = MakeImage(image, rotate, horizontalFlip);
+}
+
+CImage* CBitmapHandler::MakeImage(CImage* image, uint32_t rotate, uint8_t horizontalFlip)
+{
     const CScanMngr* manager = CScanMngr::instance();
     const CParametersMngr* model = CParametersMngr::instance();
     if (manager == nullptr || model == nullptr)
+    {
+        delete image;
         return nullptr;
+    }
     SIZE size = manager->getImageSize();
     if (!model->isUpright())
         std::swap(size.cx, size.cy);
@@ -188,7 +213,7 @@ CImage* CBitmapHandler::CreateImage(uint32_t rotate, uint8_t horizontalFlip)
     info.bmiHeader.biBitCount = 24;
     info.bmiHeader.biCompression = BI_RGB;
     info.bmiHeader.biSizeImage = DibBytes(size.cx, size.cy, 24);
-    return CreateBitmap(&info, model->params().colorMode, &m_drawSize, rotate, horizontalFlip);
+    return MakeBitmap(image, &info, model->params().colorMode, &m_drawSize, rotate, horizontalFlip);
 }
 
 void CBitmapHandler::CreateBitmapSource(const BITMAPINFO* header)
@@ -207,6 +232,7 @@ void CBitmapHandler::CreateBitmapSource(const BITMAPINFO* header)
     m_info.bmiHeader.biSizeImage = DibBytes(raw.cx, raw.cy, m_info.bmiHeader.biBitCount);
     m_received = SIZE{0, 0};
     m_receivedWidth = m_receivedHeight = 0;
+    m_build = Build{};
 
     uint32_t rotate;
     uint8_t flip;
@@ -214,8 +240,7 @@ void CBitmapHandler::CreateBitmapSource(const BITMAPINFO* header)
     GetInscribedBitmapSize(&m_drawSize);
     if (IsQuarterTurn(rotate))
         std::swap(m_drawSize.cx, m_drawSize.cy);
-    delete m_image;
-    m_image = CreateImage(rotate, flip);
+    RemakeImage(rotate, flip);
 }
 
 void CBitmapHandler::AppendBitmapSource(const uint8_t* rows, uint32_t offset, uint32_t size, uint32_t width)
@@ -225,6 +250,7 @@ void CBitmapHandler::AppendBitmapSource(const uint8_t* rows, uint32_t offset, ui
     const uint64_t total = m_info.bmiHeader.biSizeImage;
     if (m_window == nullptr || total == 0 || rows == nullptr || width == 0)
         return;
+    m_build = Build{};
     uint32_t rotate;
     uint8_t flip;
     CurrentTransform(&rotate, &flip);
@@ -275,11 +301,35 @@ void CBitmapHandler::AppendBitmapSource(const uint8_t* rows, uint32_t offset, ui
         manager->appendData(rows, size, width);
 }
 
+bool CBitmapHandler::SameBuild(const Build& a, const Build& b)
+{
+    return a.valid && b.valid && a.storeChanges == b.storeChanges && a.drawSize.cx == b.drawSize.cx &&
+           a.drawSize.cy == b.drawSize.cy && a.builtInPicture == b.builtInPicture &&
+           memcmp(&a.settings, &b.settings, sizeof(ScanSettings)) == 0;
+}
+
 void CBitmapHandler::UpdateAdaptiveBitmap()
 {
     CScanMngr* manager = CScanMngr::instance();
     if (manager == nullptr)
         return;
+    // A settings notification that changed nothing (the settings set again as they were)
+    // would otherwise run the whole pipeline over the whole picture for the same result.
+    Build now;
+    if (const CParametersMngr* model = CParametersMngr::instance())
+    {
+        now.valid = true;
+        now.settings = model->params();
+        now.storeChanges = manager->rawImages().changes();
+        now.drawSize = m_drawSize;
+        now.builtInPicture = manager->builtInPicture();
+    }
+    if (m_image != nullptr && SameBuild(m_build, now))
+    {
+        UILog()->Print("CBitmapHandler::UpdateAdaptiveBitmap: the picture is up to date");
+        return;
+    }
+    m_build = Build{};
     SIZE size{0, 0};
     const Pixels pixels(manager->getImage(kStagesAsShown, &size));
     if (!pixels)
@@ -291,11 +341,12 @@ void CBitmapHandler::UpdateAdaptiveBitmap()
     uint32_t rotate;
     uint8_t flip;
     CurrentTransform(&rotate, &flip);
-    delete m_image;
-    m_image = CreateImage(rotate, flip);
+    RemakeImage(rotate, flip);
     if (m_image != nullptr)
         m_image->AddData(uint32_t(IsQuarterTurn(rotate) ? size.cy : size.cx), pixels.get(),
                          PictureBytes(uint64_t(size.cx), uint64_t(size.cy)));
+    if (m_image != nullptr)
+        m_build = now;
     UILog()->Print("CBitmapHandler::UpdateAdaptiveBitmap: sucessful");
 }
 

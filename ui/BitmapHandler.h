@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "ScanSettings.h"
+
 class CImage;
 
 // The picture the preview paints: an image of the image library built for the current
@@ -44,7 +46,8 @@ public:
     void CreateBitmapSource(const char* path);
     // One band of received prescan rows, `width` pixels wide, `offset` bytes into the image.
     void AppendBitmapSource(const uint8_t* rows, uint32_t offset, uint32_t size, uint32_t width);
-    // The whole picture again from the raw store with the current settings.
+    // The whole picture again from the raw store with the current settings; nothing when
+    // neither the store, the settings nor the size changed since the last rebuild.
     void UpdateAdaptiveBitmap();
 
     // The fill direction of a rotation and flip: 0 top down, 1 bottom up, 2 from the
@@ -59,10 +62,30 @@ public:
     CImage* image() const { return m_image; }
 
 private:
+    // CreateBitmap and CreateImage into `image` (made again) or, when null, a new one; on
+    // failure the image is deleted and null comes back.
+    static CImage* MakeBitmap(CImage* image, const BITMAPINFO* info, uint32_t colorMode, const SIZE* drawSize,
+                              uint32_t rotate, uint8_t horizontalFlip);
+    CImage* MakeImage(CImage* image, uint32_t rotate, uint8_t horizontalFlip);
+    // The picture made again in the image it has: at the same draw size its bitmap, and
+    // the memory behind it, stay.
+    void RemakeImage(uint32_t rotate, uint8_t horizontalFlip);
     // The window rectangle less the margin; false (and 0) when nothing is left of it.
     bool innerSize(LONG* width, LONG* height) const;
 
+    // What the last rebuild was made from.
+    struct Build
+    {
+        bool valid = false;
+        ScanSettings settings{};
+        uint32_t storeChanges = 0;
+        SIZE drawSize{0, 0};
+        bool builtInPicture = false;
+    };
+    static bool SameBuild(const Build& a, const Build& b);
+
     HWND m_window;
+    Build m_build;
     SIZE m_received;
     double m_receivedHeight;
     double m_receivedWidth;

@@ -18,6 +18,8 @@ void RawDIB::reset()
 {
     delete[] m_buffer;
     m_buffer = nullptr;
+    m_capacity = 0;
+    m_restWhite = false;
     m_bitsPerPixel = 0;
     m_resolution = 0;
     m_width = 0;
@@ -29,14 +31,25 @@ void RawDIB::reset()
 
 uint32_t RawDIB::create(const SIZE* pixels, uint32_t bitsPerPixel, uint32_t dpi)
 {
+    uint8_t* kept = m_buffer;
+    const uint32_t keptBytes = m_capacity;
+    m_buffer = nullptr;
     reset();
+    m_buffer = kept;
+    m_capacity = keptBytes;
     if (pixels == nullptr || pixels->cx <= 0 || pixels->cy <= 0 || pixels->cx > LONG(kVireoMaxSide) ||
         pixels->cy > LONG(kVireoMaxSide) || dpi == 0)
+    {
+        reset();
         return 0;
+    }
     const uint64_t row = rowBytes(uint64_t(pixels->cx), bitsPerPixel);
     const uint64_t total = row * uint64_t(pixels->cy);
     if (row == 0 || row > kMaxRowBytes || total > kVireoMaxBytes)
+    {
+        reset();
         return 0;
+    }
 
     if (CDSCallbackHandler::hasInstance())
     {
@@ -44,14 +57,18 @@ uint32_t RawDIB::create(const SIZE* pixels, uint32_t bitsPerPixel, uint32_t dpi)
         CDSCallbackHandler::IsRightAligned(&aligned);
         m_rightAligned = aligned ? 1 : 0;
     }
-    m_buffer = new (std::nothrow) uint8_t[total];
+    if (m_buffer == nullptr || m_capacity != total)
+    {
+        delete[] m_buffer;
+        m_buffer = new (std::nothrow) uint8_t[total];
+        m_capacity = m_buffer != nullptr ? static_cast<uint32_t>(total) : 0;
+    }
     if (m_buffer == nullptr)
     {
         reset();
         return 0;
     }
-    // White from the start: the preview may show the image before all rows are in.
-    memset(m_buffer, kWhite, total);
+    m_restWhite = false;
     m_bitsPerPixel = bitsPerPixel;
     m_resolution = dpi;
     m_width = static_cast<uint32_t>(pixels->cx);
@@ -99,6 +116,15 @@ void RawDIB::finish()
 {
     if (m_buffer == nullptr || m_filledBytes >= m_totalBytes)
         return;
-    memset(m_buffer + m_filledBytes, kWhite, m_totalBytes - m_filledBytes);
+    whitenRest();
     m_filledBytes = m_totalBytes;
+}
+
+void RawDIB::whitenRest() const
+{
+    if (m_restWhite || m_buffer == nullptr)
+        return;
+    if (m_filledBytes < m_totalBytes)
+        memset(m_buffer + m_filledBytes, kWhite, m_totalBytes - m_filledBytes);
+    m_restWhite = true;
 }

@@ -18,7 +18,12 @@ LONG PixelsOf(LONG length, uint32_t dpi)
 }
 } // namespace
 
-CRawDIBMngr::~CRawDIBMngr() { clear(); }
+CRawDIBMngr::~CRawDIBMngr()
+{
+    clear();
+    for (RawDIB* spare : m_spares)
+        delete spare;
+}
 
 int CRawDIBMngr::find(const SIZE* size) const
 {
@@ -39,7 +44,20 @@ bool CRawDIBMngr::createBitmapSource(const SIZE* size, uint32_t dpi)
         return false;
     }
     const SIZE pixels{PixelsOf(size->cx, dpi), PixelsOf(size->cy, dpi)};
-    RawDIB* image = new (std::nothrow) RawDIB;
+    // A spare of the same byte count keeps its buffer through create.
+    RawDIB* image = nullptr;
+    if (pixels.cx > 0 && pixels.cy > 0)
+    {
+        const uint64_t bytes = RawDIB::rowBytes(uint64_t(pixels.cx), 24) * uint64_t(pixels.cy);
+        for (size_t i = 0; i < m_spares.size() && image == nullptr; ++i)
+            if (m_spares[i]->capacity() == bytes)
+            {
+                image = m_spares[i];
+                m_spares.erase(m_spares.begin() + ptrdiff_t(i));
+            }
+    }
+    if (image == nullptr)
+        image = new (std::nothrow) RawDIB;
     if (image == nullptr || image->create(&pixels, 24, dpi) == 0)
     {
         delete image;
@@ -61,6 +79,7 @@ bool CRawDIBMngr::createBitmapSource(const SIZE* size, uint32_t dpi)
     }
     m_sizes.push_back(*size);
     m_images.push_back(image);
+    ++m_changes;
     UILog()->Print("CRawDIBMngr::createBitmapSource: bitmap was allocated successfully (size (%i, %i), real size (%i, %i))",
                    int(size->cx), int(size->cy), int(pixels.cx), int(pixels.cy));
     return true;
@@ -75,6 +94,7 @@ bool CRawDIBMngr::setActiveSource(const SIZE* size)
     if (found == m_active)
         return false;
     m_active = found;
+    ++m_changes;
     if (found != nullptr)
         UILog()->Print("CRawDIBMngr::setActiveSource: DIB with size (%i, %i) was set active successfully",
                        int(size->cx), int(size->cy));
@@ -99,23 +119,41 @@ bool CRawDIBMngr::appendData(const uint8_t* data, uint32_t size, uint32_t source
     }
     for (RawDIB* image : m_images)
         image->append(data, size, sourceWidth);
+    ++m_changes;
     UILog()->Print("CRawDIBMngr::appendData: append has been successfull (size %i)", int(size));
     return true;
 }
 
 void CRawDIBMngr::finish()
 {
+    ++m_changes;
     for (RawDIB* image : m_images)
         image->finish();
 }
 
 void CRawDIBMngr::clear()
 {
+    // Two spares at most: as many as there are sources.
+    constexpr size_t kMaxSpares = 2;
     for (RawDIB* image : m_images)
+    {
+        if (m_spares.size() < kMaxSpares && image->capacity() != 0)
+        {
+            try
+            {
+                m_spares.push_back(image);
+                continue;
+            }
+            catch (const std::bad_alloc&)
+            {
+            }
+        }
         delete image;
+    }
     m_images.clear();
     m_sizes.clear();
     m_active = nullptr;
+    ++m_changes;
 }
 
 const uint8_t* CRawDIBMngr::getBits() const { return m_active != nullptr ? m_active->buffer() : nullptr; }

@@ -28,6 +28,8 @@ public:
     // active image or for a row width that can never arrive.
     bool appendData(const uint8_t* data, uint32_t size, uint32_t sourceWidth);
     void finish();
+    // The images go; their buffers are kept for the next images of the same sizes, since
+    // every prescan clears the store and makes the same two images again.
     void clear();
 
     // The active image's pixels (null when none), its pixel size ((-1, -1) when none),
@@ -37,6 +39,9 @@ public:
     SIZE getSourceSize() const;
     uint32_t getResolution() const;
     const RawDIB* active() const { return m_active; }
+    // Counts every change of the images or of the active one, so that a picture made from
+    // the store can tell whether it is still what the store holds.
+    uint32_t changes() const { return m_changes; }
 
 private:
     int find(const SIZE* size) const;
@@ -45,4 +50,6 @@ private:
     std::vector<SIZE> m_sizes;
     std::vector<RawDIB*> m_images; // owned
     RawDIB* m_active = nullptr;
+    std::vector<RawDIB*> m_spares; // owned, from the last clear
+    uint32_t m_changes = 0;
 };

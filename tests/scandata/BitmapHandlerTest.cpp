@@ -364,6 +364,52 @@ TEST_F(BitmapHandlerTest, UpdateRebuildsThePictureFromTheStore)
               1u);
 }
 
+// A notification that changed nothing must not run the pipeline over the whole picture
+// again; any change of the settings, the store or the size does.
+TEST_F(BitmapHandlerTest, UpdateRebuildsOnlyWhenSomethingChanged)
+{
+    CScanMngr* manager = AttachRaw(60, 40);
+    const BITMAPINFO header = Header();
+    handler.CreateBitmapSource(&header);
+    ScanDataTest::Feed(manager, Page(60, 40, {0, 0, 30, 40}), 60);
+    LogCapture log;
+    handler.UpdateAdaptiveBitmap();
+    EXPECT_EQ(log.Count("CBitmapHandler::UpdateAdaptiveBitmap: sucessful"), 1u);
+    handler.UpdateAdaptiveBitmap();
+    EXPECT_EQ(log.Count("CBitmapHandler::UpdateAdaptiveBitmap: sucessful"), 1u);
+    EXPECT_EQ(log.Count("CBitmapHandler::UpdateAdaptiveBitmap: the picture is up to date"), 1u);
+
+    SIZE size{};
+    const auto pixelAt = [&](double fx) {
+        const std::vector<uint32_t> pixels = Picture(&size);
+        return pixels.empty() ? 0x123456u : pixels[size_t(size.cy / 2) * size.cx + size_t(size.cx * fx)] & 0xFFFFFF;
+    };
+    EXPECT_EQ(pixelAt(0.2), 0u) << "black left";
+    // A setting that alters the picture.
+    CParametersMngr::instance()->setInvert(true, false);
+    handler.UpdateAdaptiveBitmap();
+    EXPECT_EQ(log.Count("CBitmapHandler::UpdateAdaptiveBitmap: sucessful"), 2u);
+    EXPECT_EQ(pixelAt(0.2), 0xFFFFFFu) << "inverted";
+    CParametersMngr::instance()->setInvert(false, false);
+    handler.UpdateAdaptiveBitmap();
+    EXPECT_EQ(pixelAt(0.2), 0u);
+    // New rows in the store.
+    const uint32_t dpi = manager->getResolution();
+    manager->clearData();
+    manager->init(dpi);
+    ScanDataTest::Feed(manager, Page(60, 40, {30, 0, 60, 40}), 60);
+    handler.UpdateAdaptiveBitmap();
+    EXPECT_EQ(pixelAt(0.2), 0xFFFFFFu) << "the new rows: white left";
+    EXPECT_EQ(pixelAt(0.8), 0u);
+    // Another size.
+    const uint32_t rebuilt = uint32_t(log.Count("CBitmapHandler::UpdateAdaptiveBitmap: sucessful"));
+    handler.SetInscribedSize(SIZE{size.cx / 2, size.cy / 2});
+    handler.UpdateAdaptiveBitmap();
+    EXPECT_EQ(log.Count("CBitmapHandler::UpdateAdaptiveBitmap: sucessful"), rebuilt + 1u);
+    Picture(&size);
+    EXPECT_EQ(size.cx, handler.drawSize().cx);
+}
+
 // A 24-bit BMP file in the temporary folder whose pixel (x, y) is {r = x, g = y, b = 200}.
 std::string WriteBmp(const char* name, int width, int height)
 {

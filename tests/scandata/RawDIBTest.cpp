@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -309,3 +310,58 @@ TEST_F(RawDIBMngrTest, HostileAreasAndWidthsFailWithTheirLines)
 }
 
 } // namespace
+
+// A prescan after another one: the store is cleared and the same images made again.
+TEST_F(RawDIBMngrTest, ImagesMadeAgainKeepTheirMemoryAndShowNothingOfTheLastPrescan)
+{
+    CRawDIBMngr store;
+    const SIZE flatbed{10200, 14040}, feeder{10248, 16800};
+    ASSERT_TRUE(store.createBitmapSource(&feeder, 75));
+    ASSERT_TRUE(store.createBitmapSource(&flatbed, 75));
+    store.setActiveSource(&flatbed);
+    const Bytes dark(size_t(637) * 3 * 877, 0x10);
+    ASSERT_TRUE(store.appendData(dark.data(), uint32_t(dark.size()), 637));
+    const uint8_t* first = store.getBits();
+
+    store.clear();
+    ASSERT_TRUE(store.createBitmapSource(&feeder, 75));
+    ASSERT_TRUE(store.createBitmapSource(&flatbed, 75));
+    store.setActiveSource(&flatbed);
+    EXPECT_EQ(store.getBits(), first) << "the flatbed's buffer serves again";
+    const Bytes rows = Rows(637, 2);
+    ASSERT_TRUE(store.appendData(rows.data(), uint32_t(rows.size()), 637));
+    const uint8_t* bits = store.getBits();
+    EXPECT_TRUE(std::equal(rows.begin(), rows.end(), bits));
+    const size_t total = size_t(637) * 3 * 877;
+    EXPECT_EQ(std::count(bits + rows.size(), bits + total, 0xFF), ptrdiff_t(total - rows.size()))
+        << "what has not arrived reads white, not the last prescan";
+
+    // A source of another size gets memory of its own.
+    store.clear();
+    const SIZE letter{10200, 13200};
+    ASSERT_TRUE(store.createBitmapSource(&letter, 75));
+    store.setActiveSource(&letter);
+    const uint8_t* other = store.getBits();
+    const size_t letterBytes = size_t(637) * 3 * 825;
+    EXPECT_EQ(std::count(other, other + letterBytes, 0xFF), ptrdiff_t(letterBytes));
+}
+
+TEST_F(RawDIBTest, TheRestIsWhiteWhenReadEarlyAndAfterFinish)
+{
+    RawDIB image;
+    Make(image, 4, 3, false);
+    const Bytes dark(4 * 3 * 3, 0x20);
+    ASSERT_EQ(image.append(dark.data(), uint32_t(dark.size()), 4), dark.size());
+    // Made again at the same size: the same memory, none of the old rows visible.
+    Make(image, 4, 3, false);
+    const Bytes row = Rows(4, 1);
+    ASSERT_EQ(image.append(row.data(), uint32_t(row.size()), 4), row.size());
+    EXPECT_EQ(image.buffer()[row.size()], 0xFF) << "read before the image is complete";
+    const Bytes second = Rows(4, 1);
+    ASSERT_EQ(image.append(second.data(), uint32_t(second.size()), 4), second.size());
+    image.finish();
+    const uint8_t* bits = image.buffer();
+    EXPECT_TRUE(std::equal(row.begin(), row.end(), bits));
+    EXPECT_TRUE(std::equal(second.begin(), second.end(), bits + 12)) << "a row after the early read";
+    EXPECT_EQ(std::count(bits + 24, bits + 36, 0xFF), 12);
+}

@@ -215,6 +215,59 @@ TEST(Image, UnfilledPartIsWhiteAndOverrunsAreDropped)
     EXPECT_FALSE(image->AddData(3, tall.data(), tall.size())) << "the picture is full";
 }
 
+// An image made again for the next picture, drawn smaller than it is so that the draw
+// pixels at a band's edge also cover rows (or columns) of the picture still to come.
+struct RemadeCase
+{
+    uint32_t direction;
+    uint32_t rowWidth, bandRows; // of the first band of the new picture
+    POINT received;              // a drawn pixel inside that band
+    POINT ahead;                 // a drawn pixel far from it
+};
+
+const RemadeCase kRemade[] = {
+    {0, 9, 3, {1, 0}, {1, 4}},
+    {1, 9, 3, {1, 4}, {1, 0}},
+    {2, 3, 9, {0, 1}, {4, 1}},
+    {3, 3, 9, {4, 1}, {0, 1}},
+    {0, 5, 3, {0, 0}, {1, 4}}, // a band narrower than the picture
+    {2, 3, 4, {0, 0}, {4, 1}}, // a band shorter than the picture
+};
+
+TEST(Image, MadeAgainItKeepsItsBitmapAndShowsNothingOfTheLastPicture)
+{
+    for (const auto& c : kRemade)
+    {
+        auto image = created(9, 9, 4, {5, 5}, c.direction);
+        const TestImage black(9, 9, grey(0));
+        ASSERT_TRUE(image->AddData(9, black.data(), black.size())) << "the whole last picture at once";
+        const HBITMAP before = image->GetBitmap(nullptr);
+
+        const BITMAPINFO info = pictureInfo(9, 9);
+        const SIZE draw{5, 5};
+        ASSERT_TRUE(image->Create(&info, 4, &draw, nullptr, c.direction));
+        EXPECT_EQ(image->GetBitmap(nullptr), before) << "the same draw size keeps the bitmap";
+        const TestImage band(c.rowWidth, c.bandRows, grey(100));
+        ASSERT_TRUE(image->AddData(c.rowWidth, band.data(), band.size())) << c.direction;
+        const Drawn drawn(*image);
+        EXPECT_EQ(drawn.at(c.received.x, c.received.y), grey(100)) << c.direction;
+        EXPECT_EQ(drawn.at(c.ahead.x, c.ahead.y), grey(255)) << c.direction;
+        for (int y = 0; y < 5; ++y)
+            for (int x = 0; x < 5; ++x)
+                EXPECT_GE(drawn.at(x, y).g, 100) << "no black of the last picture at " << x << "," << y << ", direction "
+                                                 << c.direction;
+    }
+    // Another draw size makes a bitmap of that size.
+    auto image = created(9, 9, 4, {5, 5}, 0);
+    const BITMAPINFO info = pictureInfo(9, 9);
+    const SIZE larger{7, 6};
+    ASSERT_TRUE(image->Create(&info, 4, &larger, nullptr, 0));
+    const Drawn drawn(*image);
+    EXPECT_EQ(drawn.width, 7);
+    EXPECT_EQ(std::abs(drawn.height), 6);
+    EXPECT_EQ(drawn.at(6, 5), grey(255));
+}
+
 TEST(Image, RefusesBadArguments)
 {
     CImage image;

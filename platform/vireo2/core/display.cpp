@@ -142,6 +142,7 @@ bool DisplayPicture::create(uint32_t width, uint32_t height, uint32_t colorMode,
         m_picture.reset(new uint8_t[pictureBytes]);
     m_pictureBytes = pictureBytes;
     m_pictureWhite = false;
+    m_whiteTo = 0;
     if (bits)
     {
         m_ownBits.reset();
@@ -175,16 +176,42 @@ bool DisplayPicture::create(uint32_t width, uint32_t height, uint32_t colorMode,
     // Nothing received yet: every drawn pixel is white's colour in this mode.
     uint8_t white[4];
     writePixel(white, 0, 0, 255, 255, 255);
-    for (size_t i = 0; i < size_t(drawWidth) * drawHeight; ++i)
-        std::memcpy(m_bits + 4 * i, white, 4);
+    uint32_t pixel;
+    std::memcpy(&pixel, white, 4);
+    const size_t count = size_t(drawWidth) * drawHeight;
+    if ((reinterpret_cast<uintptr_t>(m_bits) & 3) == 0)
+        std::fill_n(reinterpret_cast<uint32_t*>(m_bits), count, pixel);
+    else
+        for (size_t i = 0; i < count; ++i)
+            std::memcpy(m_bits + 4 * i, white, 4);
     return true;
 }
 
-void DisplayPicture::whiten(bool wholePicture)
+void DisplayPicture::whiten()
 {
-    if (!m_pictureWhite && !wholePicture)
+    if (!m_pictureWhite)
         std::memset(m_picture.get(), 0xFF, m_pictureBytes);
     m_pictureWhite = true;
+}
+
+void DisplayPicture::whitenAhead(uint32_t needed)
+{
+    const uint32_t from = std::max(m_filled, m_whiteTo);
+    if (m_pictureWhite || needed <= from)
+        return;
+    const size_t stride = size_t(m_width) * 3;
+    if (m_direction <= 1)
+    {
+        const uint32_t first = m_direction == 0 ? from : m_height - needed;
+        std::memset(&m_picture[first * stride], 0xFF, size_t(needed - from) * stride);
+    }
+    else
+    {
+        const uint32_t first = m_direction == 2 ? from : m_width - needed;
+        for (uint32_t y = 0; y < m_height; ++y)
+            std::memset(&m_picture[y * stride + size_t(first) * 3], 0xFF, size_t(needed - from) * 3);
+    }
+    m_whiteTo = needed;
 }
 
 bool DisplayPicture::add(uint32_t rowWidth, const uint8_t* rows, size_t bytes)
@@ -206,13 +233,22 @@ bool DisplayPicture::add(uint32_t rowWidth, const uint8_t* rows, size_t bytes)
         const size_t columns = std::min<size_t>(rowWidth, m_width);
         const uint32_t top = m_direction == 0 ? m_filled : static_cast<uint32_t>(m_height - m_filled - n);
         const size_t skip = m_direction == 0 ? 0 : bandRows - n;
-        whiten(m_filled == 0 && n == m_height && columns == m_width);
+        // A narrow band leaves columns of its rows uncovered.
+        if (columns < m_width)
+            whiten();
         for (size_t i = 0; i < n; ++i)
             std::memcpy(&m_picture[(top + i) * stride], rows + (skip + i) * bandStride, columns * 3);
         m_filled += static_cast<uint32_t>(n);
         const uint32_t y0 = static_cast<uint32_t>(uint64_t(top) * m_drawHeight / m_height);
-        const uint32_t y1 = static_cast<uint32_t>((uint64_t(top + n) * m_drawHeight + m_height - 1) / m_height);
-        render(0, y0, m_drawWidth, std::min(y1, m_drawHeight));
+        const uint32_t y1 =
+            std::min(static_cast<uint32_t>((uint64_t(top + n) * m_drawHeight + m_height - 1) / m_height), m_drawHeight);
+        if (y0 < y1)
+        {
+            // The draw rows at the band's edge also cover rows still to come.
+            const uint32_t low = m_ySpans[y0].first, high = m_ySpans[y1 - 1].first + m_ySpans[y1 - 1].count;
+            whitenAhead(m_direction == 0 ? high : m_height - low);
+        }
+        render(0, y0, m_drawWidth, y1);
     }
     else
     {
@@ -222,13 +258,21 @@ bool DisplayPicture::add(uint32_t rowWidth, const uint8_t* rows, size_t bytes)
         const size_t used = std::min<size_t>(bandRows, m_height);
         const uint32_t left = m_direction == 2 ? m_filled : m_width - m_filled - n;
         const size_t skip = m_direction == 2 ? 0 : rowWidth - n;
-        whiten(m_filled == 0 && n == m_width && used == m_height);
+        // A short band leaves rows of its columns uncovered.
+        if (used < m_height)
+            whiten();
         for (size_t i = 0; i < used; ++i)
             std::memcpy(&m_picture[i * stride + size_t(left) * 3], rows + i * bandStride + skip * 3, size_t(n) * 3);
         m_filled += n;
         const uint32_t x0 = static_cast<uint32_t>(uint64_t(left) * m_drawWidth / m_width);
-        const uint32_t x1 = static_cast<uint32_t>((uint64_t(left + n) * m_drawWidth + m_width - 1) / m_width);
-        render(x0, 0, std::min(x1, m_drawWidth), m_drawHeight);
+        const uint32_t x1 =
+            std::min(static_cast<uint32_t>((uint64_t(left + n) * m_drawWidth + m_width - 1) / m_width), m_drawWidth);
+        if (x0 < x1)
+        {
+            const uint32_t low = m_xSpans[x0].first, high = m_xSpans[x1 - 1].first + m_xSpans[x1 - 1].count;
+            whitenAhead(m_direction == 2 ? high : m_width - low);
+        }
+        render(x0, 0, x1, m_drawHeight);
     }
     return true;
 }

@@ -201,8 +201,12 @@ class DisplayPicture
     };
     static void buildSpans(uint32_t source, uint32_t target, std::vector<Span>& spans,
                            std::vector<uint16_t>& weights);
-    // Before the first band is copied: fills the picture white unless the band covers it.
-    void whiten(bool wholePicture);
+    // The whole picture white, once: for bands that leave part of their rows or columns out.
+    void whiten();
+    // The rows (or columns) not placed yet up to `needed` from the fill's start become
+    // white: the draw pixels at a band's edge read a little beyond it. Only these are
+    // filled, not the whole picture before the first band.
+    void whitenAhead(uint32_t needed);
     void render(uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1);
     template <uint32_t Mode, uint32_t Taps>
     void renderIn(uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1);
@@ -214,11 +218,12 @@ class DisplayPicture
 
     uint32_t m_width = 0, m_height = 0, m_mode = 0, m_drawWidth = 0, m_drawHeight = 0, m_direction = 0;
     uint32_t m_filled = 0; // rows (directions 0, 1) or columns (2, 3) placed so far
-    // Pixels not received yet read as white once m_pictureWhite is set; until then
-    // the buffer is unset, and a first band that covers it all needs no fill.
+    // Pixels not received yet are unset, except the rows (columns) from m_filled to
+    // m_whiteTo from the fill's start, or all of them once m_pictureWhite is set.
     std::unique_ptr<uint8_t[]> m_picture;
     size_t m_pictureBytes = 0;
     bool m_pictureWhite = false;
+    uint32_t m_whiteTo = 0;
     std::unique_ptr<uint8_t[]> m_ownBits;
     uint8_t* m_bits = nullptr;
     Rgb m_palette[256] = {};

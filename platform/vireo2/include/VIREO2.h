@@ -104,7 +104,8 @@ class VIREO2_API CImage
 
     // bitmap: the whole picture's width and height (as shown); the palette (256
     // entries, or at least 2 for modes 1 and 2) is copied and needed for modes 1, 2,
-    // 3 and 5. False for a bad mode, size or palette.
+    // 3 and 5. False for a bad mode, size or palette. Made again, the image starts a
+    // new picture and keeps its bitmap (the same handle) when the draw size is the same.
     virtual bool Create(const BITMAPINFO* bitmap, uint32_t colorMode, const SIZE* drawSize,
                         const RGBQUAD* palette, uint32_t fillDirection);
     virtual ~CImage();

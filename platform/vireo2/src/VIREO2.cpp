@@ -495,12 +495,20 @@ struct CImage::Impl
 {
     vireo::DisplayPicture picture;
     HBITMAP bitmap = nullptr;
+    void* bits = nullptr;
+    uint32_t drawWidth = 0, drawHeight = 0;
 
-    void release()
+    void releaseSection()
     {
         if (bitmap)
             DeleteObject(bitmap);
         bitmap = nullptr;
+        bits = nullptr;
+        drawWidth = drawHeight = 0;
+    }
+    void release()
+    {
+        releaseSection();
         picture = vireo::DisplayPicture{};
     }
 };
@@ -520,52 +528,64 @@ bool CImage::Create(const BITMAPINFO* bitmap, uint32_t colorMode, const SIZE* dr
     return guarded(false, [&] {
         if (!m_impl)
             return false;
-        m_impl->release();
+        const auto refuse = [&] {
+            m_impl->release();
+            return false;
+        };
         if (!bitmap || !drawSize || bitmap->bmiHeader.biWidth <= 0 || bitmap->bmiHeader.biHeight == 0 ||
             drawSize->cx <= 0 || drawSize->cy <= 0)
-            return false;
+            return refuse();
         // The mode says how many palette entries are read, and the section is only
         // worth creating for a picture that can be drawn: both are checked first.
         if (colorMode < 1 || colorMode > 5 || fillDirection > 3)
-            return false;
+            return refuse();
         if (colorMode != 4 && !palette)
-            return false;
+            return refuse();
         const auto width = static_cast<uint32_t>(bitmap->bmiHeader.biWidth);
         const LONG signedHeight = bitmap->bmiHeader.biHeight;
         const auto height = static_cast<uint32_t>(signedHeight < 0 ? -int64_t(signedHeight) : signedHeight);
         const auto drawWidth = static_cast<uint32_t>(drawSize->cx);
         const auto drawHeight = static_cast<uint32_t>(drawSize->cy);
         if (!vireo::imageBytes(width, height) || !vireo::imageBytes(drawWidth, drawHeight, 4))
-            return false;
+            return refuse();
 
         vireo::Rgb entries[256] = {};
         const int count = colorMode == 4 ? 0 : (colorMode <= 2 ? 2 : 256);
         for (int i = 0; i < count; ++i)
             entries[i] = {palette[i].rgbRed, palette[i].rgbGreen, palette[i].rgbBlue};
 
-        // A top-down 32-bit section: the core renders straight into its bits.
-        BITMAPINFO section{};
-        section.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        section.bmiHeader.biWidth = LONG(drawWidth);
-        section.bmiHeader.biHeight = -LONG(drawHeight);
-        section.bmiHeader.biPlanes = 1;
-        section.bmiHeader.biBitCount = 32;
-        section.bmiHeader.biCompression = BI_RGB;
-        void* bits = nullptr;
-        HBITMAP created = CreateDIBSection(nullptr, &section, DIB_RGB_COLORS, &bits, nullptr, 0);
-        if (!created || !bits)
+        // A top-down 32-bit section: the core renders straight into its bits. The last
+        // picture's section (and the core's buffers) serve again at the same draw size:
+        // every prescan makes a new picture, and fresh memory costs a page fault a page.
+        if (m_impl->bitmap && (m_impl->drawWidth != drawWidth || m_impl->drawHeight != drawHeight))
+            m_impl->releaseSection();
+        if (m_impl->bitmap)
+            GdiFlush(); // GDI may still be reading the section from an earlier paint
+        else
         {
-            if (created)
-                DeleteObject(created);
-            return false;
+            BITMAPINFO section{};
+            section.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+            section.bmiHeader.biWidth = LONG(drawWidth);
+            section.bmiHeader.biHeight = -LONG(drawHeight);
+            section.bmiHeader.biPlanes = 1;
+            section.bmiHeader.biBitCount = 32;
+            section.bmiHeader.biCompression = BI_RGB;
+            void* bits = nullptr;
+            HBITMAP created = CreateDIBSection(nullptr, &section, DIB_RGB_COLORS, &bits, nullptr, 0);
+            if (!created || !bits)
+            {
+                if (created)
+                    DeleteObject(created);
+                return refuse();
+            }
+            m_impl->bitmap = created;
+            m_impl->bits = bits;
+            m_impl->drawWidth = drawWidth;
+            m_impl->drawHeight = drawHeight;
         }
-        m_impl->bitmap = created;
         if (!m_impl->picture.create(width, height, colorMode, drawWidth, drawHeight, entries, fillDirection,
-                                    static_cast<uint8_t*>(bits)))
-        {
-            m_impl->release();
-            return false;
-        }
+                                    static_cast<uint8_t*>(m_impl->bits)))
+            return refuse();
         return true;
     });
 }
