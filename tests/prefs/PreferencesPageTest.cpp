@@ -163,6 +163,20 @@ INSTANTIATE_TEST_SUITE_P(
                       LayoutCase{"nothing", false, false, false, false}),
     [](const ::testing::TestParamInfo<LayoutCase>& info) { return std::string(info.param.name); });
 
+TEST_F(PreferencesPageTest, SectionAnswersWithoutDataOfferNothing)
+{
+    // Answered true, but with no byte to read or a size of 0.
+    scanner.OverrideParameter(ptStartFromScanner, true, {}, 0);
+    scanner.OverrideParameter(ptAutoStartFirstPage, true, {1}, 0);
+    scanner.OverrideParameter(ptPortConfigurable, true, {1}, 0);
+    scanner.RefuseParameter(ptAuthentication);
+    OpenPage();
+    for (int id : {IDC_PREF_START_FROM_SCANNER, IDC_PREF_AUTO_FIRST_PAGE, IDC_PREF_PORT_GROUP, IDC_PREF_CHANGE_PORT,
+                   IDC_PREF_AUTH_GROUP, IDC_PREF_CHANGE_USER})
+        EXPECT_FALSE(Visible(id)) << id;
+    EXPECT_FALSE(page->portOffered());
+}
+
 TEST_F(PreferencesPageTest, WithoutAHostEveryOptionalSectionIsHiddenAndTheDefaultsShow)
 {
     LogCapture log;
@@ -472,7 +486,7 @@ TEST_F(PreferencesPageTest, AnOverlongLabelTextCutsTheLineAtItsBuffer)
     EXPECT_EQ(TextOf(Item(IDC_PREF_USER_ID)).size(), 255u);
 }
 
-// The modal windows the account action may open end as a user's Cancel would: a thread
+// The modal windows the account action may open are closed as by their close button: a thread
 // timer, so that it fires inside their own message loops too.
 BOOL CALLBACK CancelDialog(HWND window, LPARAM)
 {
@@ -480,11 +494,8 @@ BOOL CALLBACK CancelDialog(HWND window, LPARAM)
     ::GetClassNameA(window, cls, sizeof cls);
     // Top-level dialogs only: the page is a child.
     if (std::string(cls) == "#32770" && ::IsWindowVisible(window) && (::GetWindowLongA(window, GWL_STYLE) & WS_CHILD) == 0)
-    {
-        // The account dialog answers only its close request and its own Cancel button.
-        ::PostMessageA(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+        // The account dialog answers its close request (and only its own Cancel button).
         ::PostMessageA(window, WM_CLOSE, 0, 0);
-    }
     return TRUE;
 }
 
