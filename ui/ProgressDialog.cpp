@@ -334,6 +334,15 @@ bool CProgressDialog::endRetired()
     return true;
 }
 
+void CProgressDialog::unload()
+{
+    destroy();
+    // No host callback can still be running while its module unloads, so the retired
+    // objects need not wait for one to return, and their timer goes with them.
+    g_callbackDepth = 0;
+    endRetired();
+}
+
 int CProgressDialog::destroy()
 {
     CProgressDialog* dialog = g_progress;

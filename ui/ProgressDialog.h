@@ -71,6 +71,9 @@ public:
     // then: the button that called back is still inside its own message). Ends them now
     // when no callback runs any more; true when none is left.
     static bool endRetired();
+    // The module is being unloaded: the window, the retired objects and the pending timer
+    // all go now, since any of them would later call into code that is no longer there.
+    static void unload();
 
 private:
 

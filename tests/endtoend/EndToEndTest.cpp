@@ -857,3 +857,56 @@ TEST(ModuleUnload, TheMirroredDialogKeepsThePictureTheRightWayRound)
     ::DeleteFileA(page.c_str());
 }
 } // namespace
+
+namespace
+{
+using CreateProgressProc = HWND (*)(HWND, int, int, int, int, void (*)(), void (*)());
+using DestroyProgressProc = int (*)();
+using ClickProc = int (*)();
+
+DestroyProgressProc g_destroyProgress = nullptr;
+void DestroyProgressFromCancel()
+{
+    g_destroyProgress();
+}
+
+// The host unloads the module with its progress window still open, or just after ending
+// it from its own Cancel callback, when the object's end waits for a 10 ms timer: the
+// window and the timer go with the module, so nothing calls into the freed code later.
+TEST(ModuleUnload, AProgressLeftOpenOrPendingGoesWithTheModule)
+{
+    struct Case
+    {
+        const char* name;
+        bool endFromCancel;
+    };
+    for (const Case& c : {Case{"open", false}, Case{"ended from its Cancel callback", true}})
+    {
+        SCOPED_TRACE(c.name);
+        HMODULE dll = ::LoadLibraryA((ShippingFolder() + "\\LUMBRA2.DLL").c_str());
+        ASSERT_NE(dll, nullptr);
+        auto create = reinterpret_cast<CreateProgressProc>(reinterpret_cast<void*>(::GetProcAddress(dll, "CreateProgress")));
+        g_destroyProgress =
+            reinterpret_cast<DestroyProgressProc>(reinterpret_cast<void*>(::GetProcAddress(dll, "DestroyProgress")));
+        auto show = reinterpret_cast<ClickProc>(reinterpret_cast<void*>(::GetProcAddress(dll, "ShowStartButton")));
+        ASSERT_NE(create, nullptr);
+        ASSERT_NE(g_destroyProgress, nullptr);
+        HWND owner = ::CreateWindowExA(0, "STATIC", "host", WS_POPUP | WS_VISIBLE, 40, 40, 200, 100, nullptr, nullptr,
+                                       nullptr, nullptr);
+        HWND progress = create(owner, 0, 100, 0, 100, DestroyProgressFromCancel, nullptr);
+        ASSERT_NE(progress, nullptr);
+        if (c.endFromCancel)
+        {
+            ::SendDlgItemMessageA(progress, 1021, BM_CLICK, 0, 0);
+            EXPECT_EQ(show(), 0) << "the host sees no progress window any more";
+        }
+        ASSERT_TRUE(::FreeLibrary(dll));
+        EXPECT_EQ(::GetModuleHandleA("LUMBRA2.DLL"), nullptr);
+        EXPECT_FALSE(::IsWindow(progress));
+        EXPECT_TRUE(::IsWindowEnabled(owner)) << "the owner is given back";
+        // A timer or window message left behind would run the module's freed code here.
+        uitest::PumpFor(60);
+        ::DestroyWindow(owner);
+    }
+}
+} // namespace

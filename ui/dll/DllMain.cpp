@@ -7,6 +7,7 @@
 #include "Logger.h"
 #include "MainFrame.h"
 #include "ModuleGlobals.h"
+#include "ProgressDialog.h"
 #include "UIAppModule.h"
 
 namespace
@@ -42,6 +43,8 @@ void ProcessDetach(bool processEnding)
         else
             UILog()->Print("DllMain: the main window belongs to another thread and is left open");
     }
+    if (!processEnding)
+        CProgressDialog::unload();
     GetAppModule().Term();
 }
 } // namespace
