@@ -68,7 +68,7 @@ void FormatGroupedReadOut(char* destination, size_t size, const char* prefix, un
     std::snprintf(destination, size, "%s %s", prefix != nullptr ? prefix : "", grouped);
 }
 
-CHistogramPage::CHistogramPage() : Form(nullptr), Background(271, 3), m_group(275, 6)
+CHistogramPage::CHistogramPage() : Form(nullptr), Background(271, 3), m_channelList(274, 273), m_group(275, 6)
 {
     m_graph.setHistogram(&m_histogram);
 }
@@ -82,7 +82,6 @@ LRESULT CHistogramPage::OnInitDialog(UINT message, WPARAM wParam, LPARAM lParam,
 {
     Form::OnInitDialog(message, wParam, lParam, handled);
     DoDataExchange(FALSE);
-    m_channelList.Attach(GetDlgItem(IDC_HIST_CHANNEL));
     if (CParametersMngr* settings = CParametersMngr::instance()) {
         for (uint32_t id : {spColorMode, spDocSource, spDescreen, spSharp, spBlur, spColorManagement, spBrightness,
                             spContrast, spHighlight, spShadow, spGamma, spInvert, spAll, spFringeRemoval,
@@ -96,8 +95,7 @@ LRESULT CHistogramPage::OnInitDialog(UINT message, WPARAM wParam, LPARAM lParam,
             if (index >= 0)
                 m_channelList.SetItemData(index, channel);
         }
-        const int main = findItem(0);
-        m_channelList.SetCurSel(main >= 0 ? main : 0);
+        m_channelList.SelectItemByData(0u, 0);
     }
     m_levelPrefix = LabelText(GetDlgItem(IDC_HIST_LEVEL));
     m_countPrefix = LabelText(GetDlgItem(IDC_HIST_COUNT));
@@ -120,17 +118,6 @@ uint32_t CHistogramPage::modelColorMode() const
 {
     CParametersMngr* settings = CParametersMngr::instance();
     return settings != nullptr ? settings->params().colorMode : uint32_t(cmTrueColor);
-}
-
-int CHistogramPage::findItem(uint32_t data) const
-{
-    if (!m_channelList.IsWindow())
-        return -1;
-    const int count = m_channelList.GetCount();
-    for (int i = 0; i < count; ++i)
-        if (uint32_t(m_channelList.GetItemData(i)) == data)
-            return i;
-    return -1;
 }
 
 bool CHistogramPage::graphEnabled() const
@@ -211,7 +198,7 @@ void CHistogramPage::updateMainChannelName(uint32_t colorMode)
         nameValue = kMainChannelRgb;
     else if (colorMode != cm256grayBW)
         UILog()->Print("CHistogramPage::updateMainChannelName: Unsupported color mode %u", colorMode);
-    int position = findItem(0);
+    int position = m_channelList.IndexOfItemData(0u);
     if (position < 0)
         UILog()->Print("CHistogramPage::updateMainChannelName: can't find item for luminosity");
     uint32_t select = 0;
@@ -244,12 +231,7 @@ void CHistogramPage::updateMainChannelName(uint32_t colorMode)
     } else {
         m_forced = 0;
     }
-    const int target = findItem(select);
-    const int index = target >= 0 ? target : 0;
-    if (m_channelList.GetCurSel() != index) {
-        m_channelList.SetCurSel(index);
-        m_channelList.Invalidate();
-    }
+    m_channelList.SelectItemByData(select, 0);
 }
 
 LRESULT CHistogramPage::OnMouseMove(UINT, WPARAM, LPARAM lParam, BOOL& handled)
@@ -278,30 +260,4 @@ LRESULT CHistogramPage::OnMouseMove(UINT, WPARAM, LPARAM lParam, BOOL& handled)
     SetReadOut(GetDlgItem(IDC_HIST_LEVEL), level, true);
     SetReadOut(GetDlgItem(IDC_HIST_COUNT), count, true);
     return 0;
-}
-
-// The channel list's rows until the skinned list takes them over: the name on the
-// list's own colours.
-LRESULT CHistogramPage::OnDrawItem(UINT, WPARAM wParam, LPARAM lParam, BOOL& handled)
-{
-    const DRAWITEMSTRUCT* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
-    if (item == nullptr || wParam != IDC_HIST_CHANNEL || item->hwndItem != m_channelList.m_hWnd) {
-        handled = FALSE;
-        return 0;
-    }
-    const bool selected = (item->itemState & ODS_SELECTED) != 0;
-    const bool disabled = (item->itemState & ODS_DISABLED) != 0;
-    ::FillRect(item->hDC, &item->rcItem, ::GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
-    if (item->itemID != UINT(-1)) {
-        char text[kReadOutSize] = {};
-        if (::SendMessageA(item->hwndItem, CB_GETLBTEXTLEN, item->itemID, 0) < LRESULT(sizeof text))
-            ::SendMessageA(item->hwndItem, CB_GETLBTEXT, item->itemID, reinterpret_cast<LPARAM>(text));
-        ::SetBkMode(item->hDC, TRANSPARENT);
-        ::SetTextColor(item->hDC, disabled ? RGB(0x82, 0x82, 0x82)
-                                           : ::GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
-        RECT rect = item->rcItem;
-        rect.left += 2;
-        ::DrawTextA(item->hDC, text, -1, &rect, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
-    }
-    return TRUE;
 }

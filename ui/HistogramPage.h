@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "CustomComboBox.h"
 #include "DataExchange.h"
 #include "DialogIds.h"
 #include "Form.h"
@@ -46,6 +47,7 @@ public:
     CHistogramBox& graph() { return m_graph; }
 
     BEGIN_DDX_MAP(CHistogramPage)
+        DDX_CONTROL(IDC_HIST_CHANNEL, m_channelList)
         DDX_CONTROL(IDC_HIST_GROUP, m_group)
         DDX_CONTROL(IDC_HIST_GRAPH, m_graph)
     END_DDX_MAP()
@@ -53,7 +55,6 @@ public:
     BEGIN_MSG_MAP_EX(CHistogramPage)
         MESSAGE_HANDLER(WM_INITDIALOG, OnInitDialog)
         MESSAGE_HANDLER(WM_MOUSEMOVE, OnMouseMove)
-        MESSAGE_HANDLER(WM_DRAWITEM, OnDrawItem)
         COMMAND_HANDLER(IDC_HIST_CHANNEL, CBN_SELCHANGE, OnChannelChange)
         CHAIN_MSG_MAP(Background)
         CHAIN_MSG_MAP(Form)
@@ -63,7 +64,6 @@ public:
 private:
     LRESULT OnInitDialog(UINT message, WPARAM wParam, LPARAM lParam, BOOL& handled);
     LRESULT OnMouseMove(UINT, WPARAM, LPARAM lParam, BOOL& handled);
-    LRESULT OnDrawItem(UINT, WPARAM wParam, LPARAM lParam, BOOL& handled);
     LRESULT OnChannelChange(WORD, WORD, HWND, BOOL&);
 
     void applyChannel();
@@ -71,10 +71,9 @@ private:
     void fetch();
     void refresh();
     uint32_t modelColorMode() const;
-    int findItem(uint32_t data) const;
     bool graphEnabled() const;
 
-    CComboBox m_channelList;
+    CCustomComboBox m_channelList;
     CGroupBox m_group;
     CHistogramBox m_graph;
     uint32_t m_channel = 0;

@@ -5,6 +5,7 @@
 #include "BasicPage.h"
 #include "DSCallbackHandler.h"
 #include "FiltersPage.h"
+#include "HistogramPage.h"
 #include "PaperMngr.h"
 #include "ParametersMngr.h"
 #include "PictureSheet.h"
@@ -22,6 +23,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -116,6 +118,37 @@ TEST(PagesPicture, AdjustmentPage)
         model->setAdjustment(spShadow, shadow, true);
         model->setAdjustment(spGamma, gamma, true);
         model->setInvert(true, true);
+    });
+}
+
+// A prescan of three bands of grey (dark, middle, light) under every page that draws it.
+void FeedBandedPrescan()
+{
+    CScanMngr* scan = CScanMngr::instance();
+    ASSERT_NE(scan, nullptr);
+    const SIZE size = scan->getImageSize();
+    ASSERT_GT(size.cx, 0);
+    ASSERT_GT(size.cy, 0);
+    scan->clearDefaultPicture();
+    std::vector<uint8_t> row(size_t(size.cx) * 3);
+    for (LONG y = 0; y < size.cy; ++y) {
+        for (LONG x = 0; x < size.cx; ++x) {
+            const uint8_t grey = uint8_t(y < size.cy / 4 ? 50 + x % 40 : y < size.cy / 2 ? 130 + x % 25 : 215 + x % 30);
+            // A little colour apart, so each channel's histogram has a shape of its own.
+            row[size_t(x) * 3] = grey;
+            row[size_t(x) * 3 + 1] = uint8_t(grey - grey / 8);
+            row[size_t(x) * 3 + 2] = uint8_t(grey - grey / 4);
+        }
+        ASSERT_TRUE(scan->appendData(row.data(), uint32_t(row.size()), uint32_t(size.cx)));
+    }
+    scan->finishData();
+}
+
+TEST(PagesPicture, HistogramPage)
+{
+    PicturePage<CHistogramPage>("histogram", [](CParametersMngr* model, CHistogramPage&) {
+        FeedBandedPrescan();
+        model->notify(spBrightness);
     });
 }
 
