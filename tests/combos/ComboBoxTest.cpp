@@ -40,19 +40,7 @@ public:
     }
 };
 
-// Pixel (x, y) of frame `frame` of a `count`-frame skin bitmap.
-COLORREF SkinAt(UINT id, int frame, int count, int x, int y)
-{
-    CBitmap bitmap;
-    bitmap.LoadBitmap(id, wtl::GetResourceInstance());
-    const int frameWidth = bitmap.GetSize().cx / count;
-    HDC dc = ::CreateCompatibleDC(nullptr);
-    HGDIOBJ previous = ::SelectObject(dc, bitmap);
-    COLORREF colour = ::GetPixel(dc, frame * frameWidth + x, y);
-    ::SelectObject(dc, previous);
-    ::DeleteDC(dc);
-    return colour;
-}
+using skintest::SkinAt;
 
 // How many pixels of the rectangle have exactly this colour.
 int CountColour(const skintest::Canvas& canvas, const RECT& area, COLORREF colour)

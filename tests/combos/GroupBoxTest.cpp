@@ -28,17 +28,7 @@ protected:
     void TearDown() override { m_host.DestroyWindow(); }
 
     // Pixel (x, y) of the bitmap's one frame.
-    static COLORREF SkinAt(UINT id, int x, int y)
-    {
-        CBitmap bitmap;
-        bitmap.LoadBitmap(id, wtl::GetResourceInstance());
-        HDC dc = ::CreateCompatibleDC(nullptr);
-        HGDIOBJ previous = ::SelectObject(dc, bitmap);
-        COLORREF colour = ::GetPixel(dc, x, y);
-        ::SelectObject(dc, previous);
-        ::DeleteDC(dc);
-        return colour;
-    }
+    static COLORREF SkinAt(UINT id, int x, int y) { return skintest::SkinAt(id, 0, 1, x, y); }
     static CSize SkinSize(UINT id)
     {
         CBitmap bitmap;

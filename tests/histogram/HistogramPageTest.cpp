@@ -11,6 +11,8 @@
 #include "PageTestSupport.h"
 #include "PictureSheet.h"
 
+#include "../skin/SkinTestSupport.h"
+
 namespace {
 
 using pagetest::TextOf;
@@ -246,19 +248,6 @@ TEST_F(HistogramPageTest, BilevelModeDisablesEverythingAndNamesTheMainItemBW)
     EXPECT_TRUE(IsEnabled(IDC_HIST_CHANNEL));
 }
 
-// Pixel (x, y) of frame `frame` of a `count`-frame skin bitmap.
-COLORREF SkinAt(UINT id, int frame, int count, int x, int y)
-{
-    CBitmap bitmap;
-    bitmap.LoadBitmap(id, wtl::GetResourceInstance());
-    const int frameWidth = bitmap.GetSize().cx / count;
-    HDC dc = ::CreateCompatibleDC(nullptr);
-    HGDIOBJ previous = ::SelectObject(dc, bitmap);
-    const COLORREF colour = ::GetPixel(dc, frame * frameWidth + x, y);
-    ::SelectObject(dc, previous);
-    ::DeleteDC(dc);
-    return colour;
-}
 
 // The channel list is the pages' skinned drop-down list: its face from bitmap 273 (the
 // second frame when disabled), a drop button of bitmap 274 that is enabled with the list,
@@ -278,12 +267,12 @@ TEST_F(HistogramPageTest, TheChannelListIsTheSkinnedListWithItsDropButton)
         ::ReleaseDC(list, dc);
         return colour;
     };
-    EXPECT_EQ(faceAt(0, 0), SkinAt(273, 0, 2, 0, 0));
-    EXPECT_EQ(faceAt(1, 10), SkinAt(273, 0, 2, 1, 10));
+    EXPECT_EQ(faceAt(0, 0), skintest::SkinAt(273, 0, 2, 0, 0));
+    EXPECT_EQ(faceAt(1, 10), skintest::SkinAt(273, 0, 2, 1, 10));
     EXPECT_TRUE(::IsWindowEnabled(button));
     SetColorMode(cmBiLevelBW);
     EXPECT_FALSE(::IsWindowEnabled(button));
-    EXPECT_EQ(faceAt(1, 10), SkinAt(273, 1, 2, 1, 10)) << "the disabled frame";
+    EXPECT_EQ(faceAt(1, 10), skintest::SkinAt(273, 1, 2, 1, 10)) << "the disabled frame";
     SetColorMode(cm256grayBW);
     EXPECT_TRUE(::IsWindowEnabled(button));
     // Choosing through the skinned list still shows the channel.

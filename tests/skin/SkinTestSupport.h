@@ -98,6 +98,20 @@ inline std::vector<COLORREF> Pixels(HBITMAP bitmap)
     return pixels;
 }
 
+// Pixel (x, y) of frame `frame` of a `count`-frame skin bitmap of the module's resources.
+inline COLORREF SkinAt(UINT id, int frame, int count, int x, int y)
+{
+    CBitmap bitmap;
+    bitmap.LoadBitmap(id, wtl::GetResourceInstance());
+    const int frameWidth = bitmap.GetSize().cx / count;
+    HDC dc = ::CreateCompatibleDC(nullptr);
+    HGDIOBJ previous = ::SelectObject(dc, bitmap);
+    const COLORREF colour = ::GetPixel(dc, frame * frameWidth + x, y);
+    ::SelectObject(dc, previous);
+    ::DeleteDC(dc);
+    return colour;
+}
+
 // A pixel that names its own place: red x, green y (both below 256), blue a tag.
 inline COLORREF Where(int x, int y, int tag = 0) { return RGB(x, y, tag); }
 
