@@ -33,19 +33,15 @@ CString LabelText(HWND label)
     return CString(text);
 }
 
-// A transparent label shows a new text only when hidden, set and shown again.
+// The level and count labels change only when their text does, so moving the mouse
+// over one column does not make them flicker.
 void SetReadOut(HWND label, const char* text, bool onlyWhenChanged)
 {
     if (label == nullptr)
         return;
     if (onlyWhenChanged && std::strcmp(LabelText(label).GetString(), text) == 0)
         return;
-    const bool visible = (::GetWindowLongA(label, GWL_STYLE) & WS_VISIBLE) != 0;
-    if (visible)
-        ::ShowWindow(label, SW_HIDE);
-    ::SetWindowTextA(label, text);
-    if (visible)
-        ::ShowWindow(label, SW_SHOW);
+    SetPageLabelText(label, text);
 }
 
 } // namespace

@@ -4,12 +4,14 @@ void EnablePageLabel(HWND label, bool enable)
 {
     if (label == nullptr || !::IsWindow(label) || (::IsWindowEnabled(label) != FALSE) == enable)
         return;
-    const bool visible = (::GetWindowLongA(label, GWL_STYLE) & WS_VISIBLE) != 0;
-    if (visible)
-        ::ShowWindow(label, SW_HIDE);
-    ::EnableWindow(label, enable);
-    if (visible)
-        ::ShowWindow(label, SW_SHOW);
+    ChangePageLabel(label, [&] { ::EnableWindow(label, enable); });
+}
+
+void SetPageLabelText(HWND label, const char* text)
+{
+    if (label == nullptr || !::IsWindow(label))
+        return;
+    ChangePageLabel(label, [&] { ::SetWindowTextA(label, text != nullptr ? text : ""); });
 }
 
 void EnablePageCheck(HWND check, bool enable)

@@ -7,10 +7,24 @@
 
 #include "CustomSpin.h"
 
-// A transparent label is drawn over the page's background once; a new enabled state
-// shows only when the label is hidden, changed and shown again. Nothing happens when the
-// state is already right.
+// A transparent label is drawn over the page's background once; a new enabled state or
+// text shows only when the label is hidden, changed and shown again. A hidden label is
+// only changed, so it stays hidden.
+template <class Change>
+void ChangePageLabel(HWND label, Change change)
+{
+    const bool visible = (::GetWindowLongA(label, GWL_STYLE) & WS_VISIBLE) != 0;
+    if (visible)
+        ::ShowWindow(label, SW_HIDE);
+    change();
+    if (visible)
+        ::ShowWindow(label, SW_SHOW);
+}
+
+// Nothing happens when the state is already right.
 void EnablePageLabel(HWND label, bool enable);
+// A new text for a transparent label, shown at once.
+void SetPageLabelText(HWND label, const char* text);
 
 // A check box over the page's background is redrawn at once (invalidate, erase, update)
 // when its enabled state changes.
