@@ -13,6 +13,7 @@
 #include "LocalizationFiles.h"
 #include "LocalizationMngr.h"
 #include "Logger.h"
+#include "MainFrameManagers.h"
 #include "ModuleGlobals.h"
 #include "PageControls.h"
 #include "PaperMngr.h"
@@ -131,7 +132,7 @@ LRESULT CMainFrame::OnInitDialog(UINT message, WPARAM wParam, LPARAM lParam, BOO
         for (uint32_t id : kMainFrameIds)
             model->subscribeOnParamUpdating(id, this, 2);
 
-    if (CScanMngr* scan = CScanMngr::create())
+    if (CScanMngr* scan = ManagerFactories().createScan())
         scan->attach(CPrescanTransfer::kResolution);
     else
     {
@@ -140,7 +141,7 @@ LRESULT CMainFrame::OnInitDialog(UINT message, WPARAM wParam, LPARAM lParam, BOO
     }
     if (CPaperMngr::instance() == nullptr)
     {
-        if (CPaperMngr* paper = CPaperMngr::create())
+        if (CPaperMngr* paper = ManagerFactories().createPaper())
             paper->attach();
         else
         {
@@ -189,7 +190,7 @@ LRESULT CMainFrame::OnInitDialog(UINT message, WPARAM wParam, LPARAM lParam, BOO
         deviceName.GetLength() > 0)
         SetWindowText(deviceName);
 
-    if (CFavoriteMngr* favorites = CFavoriteMngr::create())
+    if (CFavoriteMngr* favorites = ManagerFactories().createFavorites())
     {
         favorites->attach();
         updateFavoritesCombobox();
