@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -161,6 +163,53 @@ TEST_F(CustomEditTest, AHugeDisabledTextIsDrawnWithoutTrouble)
     const Pixels pixels = ctltest::CaptureClient(raw);
     const RECT all = {0, 0, pixels.width, pixels.height};
     EXPECT_GT(pixels.Count(all, kSkinGrayText), 10);
+}
+
+// The text's ink column by column, from its first inked column to its last.
+std::vector<int> InkColumns(const Pixels& pixels, COLORREF face)
+{
+    std::vector<int> columns;
+    for (int x = 3; x < pixels.width - 3; ++x) {
+        int ink = 0;
+        for (int y = 3; y < pixels.height - 3; ++y)
+            ink += pixels.At(x, y) != face;
+        columns.push_back(ink);
+    }
+    while (!columns.empty() && columns.back() == 0)
+        columns.pop_back();
+    const auto first = std::find_if(columns.begin(), columns.end(), [](int ink) { return ink != 0; });
+    columns.erase(columns.begin(), first);
+    return columns;
+}
+
+// Numbers in the edits of a mirrored dialog read as they do left to right ("25.4", not
+// "4.25"; "-20", not "20-"), while the edit keeps its mirrored place in the dialog.
+TEST_F(CustomEditTest, ANumberInAMirroredDialogReadsLeftToRightInItsMirroredPlace)
+{
+    for (const char* text : {"25.4", "-20", "192.168.0.10:9100"}) {
+        CCustomEdit plain;
+        ASSERT_TRUE(plain.SubclassWindow(MakeEdit(text)));
+        const std::vector<int> expected = InkColumns(ctltest::CaptureScreen(plain), plain.GetNormalColor());
+        ASSERT_FALSE(expected.empty()) << text;
+        plain.DestroyWindow();
+
+        // Children made after the dialog turned mirrored inherit its layout.
+        ::SetWindowLongPtrA(m_parent, GWL_EXSTYLE, ::GetWindowLongPtrA(m_parent, GWL_EXSTYLE) | WS_EX_LAYOUTRTL);
+        HWND raw = MakeEdit(text);
+        ASSERT_NE(::GetWindowLongPtrA(raw, GWL_EXSTYLE) & WS_EX_LAYOUTRTL, 0);
+        CCustomEdit mirrored;
+        ASSERT_TRUE(mirrored.SubclassWindow(raw));
+        EXPECT_EQ(InkColumns(ctltest::CaptureScreen(mirrored), mirrored.GetNormalColor()), expected) << text;
+        // m_place.left pixels from the dialog's right edge, as the mirrored layout has it.
+        RECT client = {}, edit = {};
+        ::GetClientRect(m_parent, &client);
+        ::MapWindowPoints(m_parent, nullptr, reinterpret_cast<POINT*>(&client), 2);
+        ::GetWindowRect(raw, &edit);
+        const int dialogRight = std::max(client.left, client.right);
+        EXPECT_EQ(dialogRight - edit.right, m_place.left) << text;
+        mirrored.DestroyWindow();
+        ::SetWindowLongPtrA(m_parent, GWL_EXSTYLE, ::GetWindowLongPtrA(m_parent, GWL_EXSTYLE) & ~WS_EX_LAYOUTRTL);
+    }
 }
 
 } // namespace

@@ -57,36 +57,57 @@ public:
     }
 };
 
+// `width` x `height` pixels of `source` from its origin.
+inline Pixels CopyPixels(HDC source, int width, int height)
+{
+    Pixels pixels;
+    pixels.width = width;
+    pixels.height = height;
+    if (width <= 0 || height <= 0)
+        return pixels;
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HBITMAP bitmap = ::CreateDIBSection(source, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HDC memory = ::CreateCompatibleDC(source);
+    HGDIOBJ previous = ::SelectObject(memory, bitmap);
+    ::BitBlt(memory, 0, 0, width, height, source, 0, 0, SRCCOPY);
+    ::GdiFlush();
+    const auto* copied = static_cast<const uint32_t*>(bits);
+    pixels.bgra.assign(copied, copied + static_cast<size_t>(width) * height);
+    ::SelectObject(memory, previous);
+    ::DeleteDC(memory);
+    ::DeleteObject(bitmap);
+    return pixels;
+}
+
 // The client area of hWnd (client coordinates = picture coordinates).
 inline Pixels CaptureClient(HWND hWnd)
 {
     ::UpdateWindow(hWnd);
-    Pixels pixels;
     RECT client = {};
     ::GetClientRect(hWnd, &client);
-    pixels.width = client.right;
-    pixels.height = client.bottom;
-    if (pixels.width <= 0 || pixels.height <= 0)
-        return pixels;
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = pixels.width;
-    info.bmiHeader.biHeight = -pixels.height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
     HDC screen = ::GetDC(hWnd);
-    HBITMAP bitmap = ::CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HDC memory = ::CreateCompatibleDC(screen);
-    HGDIOBJ previous = ::SelectObject(memory, bitmap);
-    ::BitBlt(memory, 0, 0, pixels.width, pixels.height, screen, 0, 0, SRCCOPY);
-    ::GdiFlush();
-    const auto* source = static_cast<const uint32_t*>(bits);
-    pixels.bgra.assign(source, source + static_cast<size_t>(pixels.width) * pixels.height);
-    ::SelectObject(memory, previous);
-    ::DeleteDC(memory);
-    ::DeleteObject(bitmap);
+    Pixels pixels = CopyPixels(screen, client.right, client.bottom);
     ::ReleaseDC(hWnd, screen);
+    return pixels;
+}
+
+// The whole window as the screen shows it, left to right: a mirrored window's DC would
+// hand its pixels over mirrored.
+inline Pixels CaptureScreen(HWND hWnd)
+{
+    ::UpdateWindow(hWnd);
+    RECT rect = {};
+    ::GetWindowRect(hWnd, &rect);
+    HDC window = ::GetWindowDC(hWnd);
+    ::SetLayout(window, 0);
+    Pixels pixels = CopyPixels(window, rect.right - rect.left, rect.bottom - rect.top);
+    ::ReleaseDC(hWnd, window);
     return pixels;
 }
 

@@ -21,6 +21,12 @@ BOOL CCustomEdit::SubclassWindow(HWND hWnd)
         return FALSE;
     if (!(GetStyle() & WS_BORDER))
         ModifyStyle(0, WS_BORDER);
+    // A mirrored dialog hands its layout down to the edit, whose text then runs right to
+    // left: "25.4" shows as "4.25" and "-20" as "20-". These edits hold numbers, addresses
+    // and ids, which read left to right in every language; the layout bit only orders the
+    // edit's inside, so the edit keeps the place the mirrored dialog gave it.
+    if (GetExStyle() & (WS_EX_LAYOUTRTL | WS_EX_RTLREADING))
+        ModifyStyleEx(WS_EX_LAYOUTRTL | WS_EX_RTLREADING, 0);
     return TRUE;
 }
 

@@ -16,7 +16,8 @@ public:
     explicit CCustomEdit(UINT bitmapId = 273);
     ~CCustomEdit() override;
 
-    // Takes over the edit and gives it WS_BORDER when it has none.
+    // Takes over the edit and gives it WS_BORDER when it has none; in a mirrored dialog
+    // its text reads left to right.
     BOOL SubclassWindow(HWND hWnd);
 
     COLORREF GetNormalColor() const { return m_colours.GetNormalColor(); }
