@@ -8,6 +8,7 @@
 #include <psapi.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -813,29 +814,60 @@ private:
     std::vector<std::string> m_files;
 };
 
+// The mirrored dialog from its own install, after a prescan of a page of `pixel`
+// (100 x 160, written as a BMP) in true colour from the flatbed.
+class MirroredPrescan
+{
+public:
+    MirroredPrescan(const char* name, const std::function<void(int, int, uint8_t[3])>& pixel)
+        : m_page(BuildFolder() + "\\" + name + ".bmp")
+    {
+        m_dll = ::LoadLibraryA(m_install.Path("LUMBRA2.DLL").c_str());
+        if (m_dll == nullptr || !WriteBmp24(m_page, 100, 160, pixel) || !scanner.LoadPrescanImage(m_page.c_str()))
+            return;
+        auto showUI = reinterpret_cast<ShowUIProc>(reinterpret_cast<void*>(::GetProcAddress(m_dll, "ShowUI")));
+        m_closeUI = reinterpret_cast<CloseUIProc>(reinterpret_cast<void*>(::GetProcAddress(m_dll, "CloseUI")));
+        scanner.current.docSource = dsFlatbed;
+        scanner.current.colorMode = cmTrueColor;
+        scanner.current.autoCropAfterPrescan = 1;
+        window = showUI(nullptr, &scanner, true, nullptr);
+        if (window == nullptr)
+            return;
+        ::SendMessageA(window, WM_COMMAND, MAKEWPARAM(IDC_PRESCAN, BN_CLICKED), 0);
+        for (int i = 0; i < 60; ++i)
+            uitest::PumpFor(10);
+        preview = PreviewOf(window);
+    }
+    ~MirroredPrescan()
+    {
+        if (m_closeUI != nullptr)
+            m_closeUI(nullptr);
+        if (m_dll != nullptr)
+            ::FreeLibrary(m_dll);
+        ::DeleteFileA(m_page.c_str());
+    }
+
+    CSimScanner scanner;
+    HWND window = nullptr;
+    HWND preview = nullptr;
+
+private:
+    MirroredInstall m_install;
+    std::string m_page;
+    HMODULE m_dll = nullptr;
+    CloseUIProc m_closeUI = nullptr;
+};
+
 TEST(ModuleUnload, TheMirroredDialogKeepsThePictureTheRightWayRound)
 {
-    MirroredInstall install;
-    HMODULE dll = ::LoadLibraryA(install.Path("LUMBRA2.DLL").c_str());
-    ASSERT_NE(dll, nullptr);
-    auto showUI = reinterpret_cast<ShowUIProc>(reinterpret_cast<void*>(::GetProcAddress(dll, "ShowUI")));
-    auto closeUI = reinterpret_cast<CloseUIProc>(reinterpret_cast<void*>(::GetProcAddress(dll, "CloseUI")));
-    const std::string page = BuildFolder() + "\\pictures-left-page.bmp";
     // A page whose left half is dark: mirrored on the screen it would show on the right.
-    ASSERT_TRUE(WriteBmp24(page, 100, 160, [](int x, int, uint8_t rgb[3]) {
+    MirroredPrescan run("pictures-left-page", [](int x, int, uint8_t rgb[3]) {
         rgb[0] = rgb[1] = rgb[2] = x < 50 ? 30 : 255;
-    }));
-    CSimScanner scanner;
-    ASSERT_TRUE(scanner.LoadPrescanImage(page.c_str()));
-    scanner.current.docSource = dsFlatbed;
-    scanner.current.colorMode = cmTrueColor;
-    HWND window = showUI(nullptr, &scanner, true, nullptr);
+    });
+    HWND window = run.window;
     ASSERT_NE(window, nullptr);
     EXPECT_NE(::GetWindowLongPtrA(window, GWL_EXSTYLE) & WS_EX_LAYOUTRTL, 0);
-    ::SendMessageA(window, WM_COMMAND, MAKEWPARAM(IDC_PRESCAN, BN_CLICKED), 0);
-    for (int i = 0; i < 60; ++i)
-        uitest::PumpFor(10);
-    HWND preview = PreviewOf(window);
+    HWND preview = run.preview;
     ASSERT_NE(preview, nullptr);
     const Capture capture = CaptureWindow(window);
     SavePicture(capture, "mainframe-mirrored.png");
@@ -852,9 +884,6 @@ TEST(ModuleUnload, TheMirroredDialogKeepsThePictureTheRightWayRound)
     const COLORREF screenRight = capture.at(right - width / 4, y);
     EXPECT_LT(GetRValue(screenLeft), 80) << "the page's dark half is on the left of the screen";
     EXPECT_GT(GetRValue(screenRight), 200);
-    closeUI(nullptr);
-    ::FreeLibrary(dll);
-    ::DeleteFileA(page.c_str());
 }
 } // namespace
 
@@ -908,5 +937,80 @@ TEST(ModuleUnload, AProgressLeftOpenOrPendingGoesWithTheModule)
         uitest::PumpFor(60);
         ::DestroyWindow(owner);
     }
+}
+} // namespace
+
+namespace
+{
+// Columns of the picture area that the selection rectangle's dotted outline crosses. The
+// page's own columns are even from row to row where the square stands (its sides run
+// straight down), while the dots change what lies beneath every pixel or two.
+std::vector<int> OutlineColumns(const Capture& capture, int left, int right, int top, int bottom)
+{
+    std::vector<int> columns;
+    for (int x = left; x < right; ++x)
+    {
+        int changes = 0;
+        for (int y = top; y + 1 < bottom; ++y)
+            changes += capture.at(x, y) != capture.at(x, y + 1);
+        if (changes > (bottom - top) / 4)
+            columns.push_back(x);
+    }
+    return columns;
+}
+
+// In the mirrored dialog the page reads the right way round and the selection rectangle
+// stands over what it selects: after a prescan the automatic crop finds the dark square in
+// the page's left part, and the outline's two sides stand at the square's sides on the
+// screen, not at their mirror images.
+TEST(ModuleUnload, TheMirroredSelectionRectangleStandsOverWhatItSelects)
+{
+    // White paper with a dark square from 10 % to 40 % of its width.
+    MirroredPrescan run("pictures-square-page", [](int x, int y, uint8_t rgb[3]) {
+        rgb[0] = rgb[1] = rgb[2] = x >= 10 && x < 40 && y >= 40 && y < 100 ? 30 : 255;
+    });
+    HWND window = run.window;
+    ASSERT_NE(window, nullptr);
+    HWND preview = run.preview;
+    ASSERT_NE(preview, nullptr);
+    const Capture capture = CaptureWindow(window);
+    SavePicture(capture, "mainframe-mirrored-selection.png");
+    // The selection the host would scan: the square's columns, in 1/1200 inch of the area.
+    ::SendMessageA(window, WM_COMMAND, MAKEWPARAM(IDC_SCAN, BN_CLICKED), 0);
+    uitest::PumpFor(50);
+    ASSERT_FALSE(run.scanner.scans.empty());
+    const int32_t* selection = run.scanner.scans.back().selection;
+    EXPECT_NEAR(selection[0], 10200 * 10 / 100, 10200 / 50);
+    EXPECT_NEAR(selection[2], 10200 * 40 / 100, 10200 / 50);
+
+    RECT panel, frame;
+    ::GetWindowRect(preview, &panel);
+    ::GetWindowRect(window, &frame);
+    const int top = panel.top - frame.top + 22;
+    const int height = panel.bottom - panel.top - 22;
+    // The page on the screen: the white run of a row above the square.
+    int left = -1, right = -1;
+    for (int x = panel.left - frame.left; x < panel.right - frame.left; ++x)
+        if (capture.at(x, top + 4) == RGB(255, 255, 255))
+        {
+            left = left < 0 ? x : left;
+            right = x + 1;
+        }
+    ASSERT_GT(right - left, 50) << "the page is on the screen";
+    const int width = right - left;
+    // The square's own rows, where both sides of the outline run.
+    const std::vector<int> columns = OutlineColumns(capture, left, right, top + height * 45 / 100, top + height * 60 / 100);
+    ASSERT_FALSE(columns.empty()) << "no outline found";
+    const int squareLeft = left + width * 10 / 100;
+    const int squareRight = left + width * 40 / 100;
+    bool leftSide = false, rightSide = false;
+    for (int x : columns)
+    {
+        leftSide = leftSide || std::abs(x - squareLeft) <= 3;
+        rightSide = rightSide || std::abs(x - squareRight) <= 3;
+        EXPECT_TRUE(std::abs(x - squareLeft) <= 3 || std::abs(x - squareRight) <= 3)
+            << "an outline column at " << x << ", the square spans " << squareLeft << " to " << squareRight;
+    }
+    EXPECT_TRUE(leftSide && rightSide) << "both sides of the outline stand at the square's";
 }
 } // namespace
