@@ -1,4 +1,5 @@
 #include "BmpBtn.h"
+#include "SkinCache.h"
 
 #include "BitmapPainter.h"
 
@@ -33,11 +34,10 @@ void CBmpBtn::DoPaint(HDC dc)
     }
     const int state = CurrentState(m_latched);
 
-    CBitmap skin;
-    if (skin.LoadBitmap(m_bitmapId) == nullptr)
+    const CBitmapHandle skin(SharedSkinBitmap(m_bitmapId));
+    if (skin.IsNull())
         return;
     CBitmap face(CopyBitmapFrame(dc, skin, FrameOfState(state), 4));
-    skin.DeleteObject();
     if (face.IsNull())
         return;
     const int border = static_cast<int>(m_border);
@@ -49,8 +49,8 @@ void CBmpBtn::DoPaint(HDC dc)
     int textLeft = client.left;
     if (m_iconBitmapId != 0)
     {
-        CBitmap icon;
-        if (icon.LoadBitmap(m_iconBitmapId) != nullptr)
+        const CBitmapHandle icon(SharedSkinBitmap(m_iconBitmapId));
+        if (!icon.IsNull())
         {
             const CSize size = icon.GetSize();
             const int iw = size.cx / 2;
@@ -87,8 +87,8 @@ void CTransparentBmpBtn::DoPaint(HDC dc)
 {
     const DWORD layout = SetDCLayout(dc, 0);
     const int state = CurrentState(false);
-    CBitmap skin;
-    if (skin.LoadBitmap(m_bitmapId) != nullptr)
+    const CBitmapHandle skin(SharedSkinBitmap(m_bitmapId));
+    if (!skin.IsNull())
         CBitmapPainter(dc, skin).DrawTransparent(0, 0, m_frameWidth, m_frameHeight, FrameOfState(state) * m_frameWidth,
                                                  0);
     // The caller's DC gets its layout back.

@@ -7,6 +7,7 @@
 // the parent's background.
 
 #include <windows.h>
+#include "SkinCache.h"
 
 #include <commctrl.h>
 
@@ -28,13 +29,12 @@ public:
         if (!CWindowImplBaseT<CButton, CBmpBtnWinTraits>::SubclassWindow(hWnd))
             return FALSE;
         this->Init();
-        CBitmap skin;
-        if (skin.LoadBitmap(m_bitmapId) == nullptr)
+        const CBitmapHandle skin(SharedSkinBitmap(m_bitmapId));
+        if (skin.IsNull())
             return TRUE;
         const CSize size = skin.GetSize();
         m_frameWidth = size.cx / 4;
         m_frameHeight = size.cy;
-        skin.DeleteObject();
         if (m_frameWidth <= 0)
             return TRUE;
         // A DLL gets common controls 6 only inside its own manifest's context.

@@ -4,6 +4,7 @@
 // drawn over a snapshot of the background its parent painted.
 
 #include "BitmapPainter.h"
+#include "SkinCache.h"
 #include "CustomComboBoxImpl.h"
 #include "TransparentCtrl.h"
 #include "wtl.h"
@@ -18,8 +19,8 @@ public:
 
     explicit CBigPictListT(UINT pictureBitmap) : m_pictureBitmap(pictureBitmap)
     {
-        CBitmap bitmap;
-        if (bitmap.LoadBitmap(pictureBitmap, wtl::GetResourceInstance())) {
+        const CBitmapHandle bitmap(SharedSkinBitmap(pictureBitmap, wtl::GetResourceInstance()));
+        if (!bitmap.IsNull()) {
             const CSize size = bitmap.GetSize();
             m_frameWidth = size.cx / m_frameCount;
             m_frameHeight = size.cy;
@@ -38,8 +39,8 @@ protected:
     {
         if (frame < 0 || frame >= m_frameCount || m_frameWidth <= 0)
             return;
-        CBitmap bitmap;
-        if (!bitmap.LoadBitmap(m_pictureBitmap, wtl::GetResourceInstance()))
+        const CBitmapHandle bitmap(SharedSkinBitmap(m_pictureBitmap, wtl::GetResourceInstance()));
+        if (bitmap.IsNull())
             return;
         CBitmapPainter painter(dc, bitmap);
         const int top = rect.top + (rect.bottom - rect.top - m_frameHeight) / 2;

@@ -1,4 +1,5 @@
 #include "CustomCheck.h"
+#include "SkinCache.h"
 
 #include <algorithm>
 #include <vector>
@@ -116,8 +117,8 @@ int CCustomCheck::CurrentFrame() const
 
 void CCustomCheck::DrawBox(HDC dc, const RECT& box)
 {
-    CBitmap skin;
-    if (skin.LoadBitmap(m_bitmapId) == nullptr)
+    const CBitmapHandle skin(SharedSkinBitmap(m_bitmapId));
+    if (skin.IsNull())
         return;
     CBitmap frame(CopyBitmapFrame(dc, skin, CurrentFrame(), 8));
     if (frame.IsNull())

@@ -1,11 +1,12 @@
 #include "EditColours.h"
 
+#include "SkinCache.h"
 #include "SkinColors.h"
 
 CEditColours::CEditColours(UINT faceBitmap) : m_normalColor(RGB(255, 255, 255)), m_readOnlyColor(kSkinBackground)
 {
-    CBitmap bitmap;
-    if (bitmap.LoadBitmap(faceBitmap)) {
+    const CBitmapHandle bitmap(SharedSkinBitmap(faceBitmap));
+    if (!bitmap.IsNull()) {
         const CSize size = bitmap.GetSize();
         CDC memory;
         if (size.cx >= 3 && size.cy >= 3 && memory.CreateCompatibleDC(nullptr)) {

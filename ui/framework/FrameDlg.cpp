@@ -4,6 +4,7 @@
 
 #include "BitmapPainter.h"
 #include "ModuleInstance.h"
+#include "SkinCache.h"
 
 namespace
 {
@@ -25,10 +26,8 @@ int TextWidth(HDC dc, const char* text, int length)
     return size.cx;
 }
 
-HBITMAP LoadSkinBitmap(UINT id)
-{
-    return id != 0 ? ::LoadBitmapA(wtl::GetResourceInstance(), MAKEINTRESOURCEA(id)) : nullptr;
-}
+// Shared, never deleted here (SkinCache.h).
+HBITMAP LoadSkinBitmap(UINT id) { return SharedSkinBitmap(id); }
 
 // The bold caption font made from DEFAULT_GUI_FONT, selected into a DC for its lifetime.
 class CaptionFont
@@ -115,11 +114,8 @@ void DrawFrame(HWND window, HRGN region, UINT bitmapId, int buttons)
     const POINT origin = {rect.left, rect.top};
     HBITMAP bitmap = LoadSkinBitmap(bitmapId);
     HDC dc = ::GetWindowDC(window);
-    if (dc == nullptr) {
-        if (bitmap != nullptr)
-            ::DeleteObject(bitmap);
+    if (dc == nullptr)
         return;
-    }
     BITMAP info = {};
     const bool haveBitmap = bitmap != nullptr && ::GetObjectA(bitmap, sizeof(info), &info) != 0;
     const int bw = info.bmWidth;
@@ -183,8 +179,6 @@ void DrawFrame(HWND window, HRGN region, UINT bitmapId, int buttons)
         }
     }
     ::ReleaseDC(window, dc);
-    if (bitmap != nullptr)
-        ::DeleteObject(bitmap);
 }
 } // namespace frame
 
@@ -205,7 +199,6 @@ void CCaptionButton::Draw(HDC windowDC) const
     const int width = rect.right - rect.left;
     CBitmapPainter painter(windowDC, image);
     painter.DrawTransparent(rect.left, rect.top, width, rect.bottom - rect.top, GetState() * width, 0);
-    ::DeleteObject(image);
 }
 
 int CCaptionButton::Follow(HWND window, POINT client, POINT offset, bool& wasPressed, HWND* under)

@@ -8,6 +8,7 @@
 // T is the window class that carries the mix-in; its map chains this one.
 
 #include "BitmapPainter.h"
+#include "SkinCache.h"
 #include "SkinColors.h"
 #include "wtl.h"
 
@@ -39,8 +40,8 @@ public:
     void DrawBackground(HDC dc)
     {
         HWND window = static_cast<T*>(this)->m_hWnd;
-        CBitmap bitmap;
-        if (!dc || !bitmap.LoadBitmap(m_bitmapId, wtl::GetResourceInstance()))
+        const CBitmapHandle bitmap(SharedSkinBitmap(m_bitmapId, wtl::GetResourceInstance()));
+        if (!dc || bitmap.IsNull())
             return;
         CRect client;
         ::GetClientRect(window, &client);

@@ -1,0 +1,86 @@
+// The shared skin bitmaps: each loaded once, the same handle for every caller, the pixels
+// the resource holds, and never deleted by a control that paints from one.
+#include "BmpBtn.h"
+#include "SkinCache.h"
+
+#include "../wtl/GdiCount.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+HINSTANCE Resources() { return ::GetModuleHandleA(nullptr); }
+
+COLORREF PixelOf(HBITMAP bitmap, int x, int y)
+{
+    CDC memory;
+    memory.CreateCompatibleDC(nullptr);
+    HBITMAP previous = memory.SelectBitmap(bitmap);
+    const COLORREF colour = memory.GetPixel(x, y);
+    memory.SelectBitmap(previous);
+    return colour;
+}
+
+TEST(SkinCache, OneHandlePerBitmapWithTheResourcesPixels)
+{
+    HBITMAP button = SharedSkinBitmap(278, Resources());
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(SharedSkinBitmap(278, Resources()), button);
+    HBITMAP other = SharedSkinBitmap(279, Resources());
+    ASSERT_NE(other, nullptr);
+    EXPECT_NE(other, button);
+
+    CBitmap loaded;
+    ASSERT_NE(loaded.LoadBitmap(278, Resources()), nullptr);
+    EXPECT_EQ(CBitmapHandle(button).GetSize(), loaded.GetSize());
+    const CSize size = loaded.GetSize();
+    for (const POINT at : {POINT{0, 0}, POINT{2, 2}, POINT{size.cx / 2, size.cy / 2}, POINT{size.cx - 1, size.cy - 1}})
+        EXPECT_EQ(PixelOf(button, at.x, at.y), PixelOf(loaded, at.x, at.y)) << at.x << "," << at.y;
+
+    // Asked again, nothing new is made.
+    const int objects = wtltest::CountGdiObjects();
+    for (int i = 0; i < 100; ++i)
+        SharedSkinBitmap(i % 2 ? 278 : 279, Resources());
+    EXPECT_EQ(wtltest::CountGdiObjects(), objects);
+}
+
+TEST(SkinCache, ABitmapTheResourcesLackIsNullEveryTime)
+{
+    const int objects = wtltest::CountGdiObjects();
+    EXPECT_EQ(SharedSkinBitmap(64999, Resources()), nullptr);
+    EXPECT_EQ(SharedSkinBitmap(64999, Resources()), nullptr);
+    EXPECT_EQ(SharedSkinBitmap(0, Resources()), nullptr);
+    EXPECT_EQ(wtltest::CountGdiObjects(), objects);
+}
+
+TEST(SkinCache, AButtonThatPaintedAndWentLeavesTheBitmapToTheNext)
+{
+    HWND parent = ::CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 200, 100, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(parent, nullptr);
+    for (int round = 0; round < 3; ++round) {
+        HWND raw = ::CreateWindowExA(0, "BUTTON", "Scan", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 10, 10, 120, 25,
+                                     parent, reinterpret_cast<HMENU>(1098), nullptr, nullptr);
+        ASSERT_NE(raw, nullptr);
+        {
+            CBmpBtn button(278, 2);
+            ASSERT_TRUE(button.SubclassWindow(raw));
+            EXPECT_GT(button.GetFrameWidth(), 0);
+            CDC memory;
+            memory.CreateCompatibleDC(nullptr);
+            CBitmap target;
+            HDC screen = ::GetDC(nullptr);
+            target.CreateCompatibleBitmap(screen, 120, 25);
+            ::ReleaseDC(nullptr, screen);
+            HBITMAP previous = memory.SelectBitmap(target);
+            button.SendMessage(WM_PRINTCLIENT, reinterpret_cast<WPARAM>(memory.m_hDC), PRF_CLIENT);
+            memory.SelectBitmap(previous);
+            ::DestroyWindow(raw);
+        }
+        BITMAP info = {};
+        EXPECT_EQ(::GetObjectA(SharedSkinBitmap(278), sizeof(info), &info), int(sizeof(info)))
+            << "still a bitmap after round " << round;
+    }
+    ::DestroyWindow(parent);
+}
+
+} // namespace
