@@ -331,4 +331,28 @@ TEST_F(FavoritesBoxTest, ItemsAreFoundByTheirExactText)
     EXPECT_TRUE(StoredNames().empty());
     EXPECT_EQ(Rows(combo), (std::vector<std::string>{"Device default", "Pre-set: Photo"}));
 }
+TEST_F(FavoritesBoxTest, InAMirroredWindowTheNameReadsAsTyped)
+{
+    struct Mirror
+    {
+        Mirror() { ::WritePrivateProfileStringA("Common", "MirrorLayout", "1", LanguageFile().c_str()); }
+        ~Mirror() { ::WritePrivateProfileStringA("Common", "MirrorLayout", nullptr, LanguageFile().c_str()); }
+    } mirror;
+    OpenWithOfficeAndHome();
+    ASSERT_NE(::GetWindowLongPtrA(frame->m_hWnd, GWL_EXSTYLE) & WS_EX_LAYOUTRTL, 0);
+    // The edit stands in the mirrored face, right of the drop button, and runs left to right.
+    RECT face = {}, inside = {}, button = {};
+    ::GetWindowRect(combo, &face);
+    ::GetWindowRect(edit, &inside);
+    COMBOBOXINFO info = {sizeof info};
+    ::GetComboBoxInfo(combo, &info);
+    ::GetWindowRect(::GetWindow(combo, GW_CHILD) == edit ? ::GetWindow(edit, GW_HWNDNEXT) : ::GetWindow(combo, GW_CHILD),
+                    &button);
+    EXPECT_GT(inside.left, button.left);
+    EXPECT_LE(inside.right, face.right);
+    EXPECT_EQ(::GetWindowLongPtrA(edit, GWL_EXSTYLE) & (WS_EX_LAYOUTRTL | WS_EX_RTLREADING), 0);
+    RunUser([&](DWORD) { Type(edit, "Office 3"); });
+    EXPECT_EQ(Text(combo), "Office 3");
+    EXPECT_TRUE(Visible(IDC_FAVORITE_RENAME));
+}
 } // namespace

@@ -9,6 +9,11 @@ BOOL CComboBoxEdit::SubclassWindow(HWND hWnd)
     if (!CWindowImpl::SubclassWindow(hWnd))
         return FALSE;
     ModifyStyle(WS_BORDER, 0, SWP_FRAMECHANGED);
+    // A mirrored dialog hands its layout down through the combo, and the edit would run its
+    // text right to left ("Office 300" shows as "300Office"); a name reads as it was typed,
+    // and the edit keeps the place the mirrored combo gives it.
+    if (GetExStyle() & (WS_EX_LAYOUTRTL | WS_EX_RTLREADING))
+        ModifyStyleEx(WS_EX_LAYOUTRTL | WS_EX_RTLREADING, 0);
     SetFont(static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT)), TRUE);
     if (m_position.IsRectEmpty()) {
         GetWindowRect(&m_position);
