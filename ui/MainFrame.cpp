@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <new>
+#include <vector>
 
 #include "AboutDialog.h"
 #include "DSCallbackHandler.h"
@@ -184,6 +185,7 @@ LRESULT CMainFrame::OnInitDialog(UINT message, WPARAM wParam, LPARAM lParam, BOO
 
     placePreview();
     GetMoveEvent().Subscribe(&CMainFrame::OnChildMoved);
+    setupPages();
 
     CString deviceName;
     if (CDSCallbackHandler::hasInstance() && CDSCallbackHandler::GetDeviceName(&deviceName) &&
@@ -203,6 +205,8 @@ LRESULT CMainFrame::OnInitDialog(UINT message, WPARAM wParam, LPARAM lParam, BOO
 
     buildHelpAddress();
     InitResizing();
+    addPagesToLayout();
+    m_pages.enablePages(false);
 
     // The stored translucency holds from the moment the dialog opens, not only after a change.
     if (const CParametersMngr* model = CParametersMngr::instance())
@@ -325,6 +329,7 @@ LRESULT CMainFrame::OnDestroy(UINT, WPARAM, LPARAM, BOOL& handled)
         paper->destroy();
     if (CFavoriteMngr::instance() != nullptr)
         CFavoriteMngr::destroy();
+    m_pages.detachPages();
     if (m_preview.m_hWnd != nullptr)
         m_preview.DestroyWindow();
     handled = FALSE;
@@ -424,6 +429,8 @@ LRESULT CMainFrame::OnChildMoved(CMainFrame* frame, HWND child)
         frame->m_preview.MoveWindow(0, 0, rect.right, rect.bottom, TRUE);
         frame->m_preview.setNativeSize();
     }
+    else if (::GetDlgCtrlID(child) == IDC_PAGE_AREA)
+        frame->m_pages.refreshRects();
     return 0;
 }
 
@@ -442,12 +449,27 @@ void CMainFrame::show(UiState* state)
         UILog()->Print("CMainFrame::show: you can't set state because window doesn't exist!");
         return;
     }
+    // A page taller than the area grows the window, in both directions, before it is placed.
+    const RECT area = ChildRect(m_hWnd, kPageArea);
+    const int lack = m_pages.checkPagesHeight(area.bottom - area.top);
+    if (lack > 0)
+    {
+        UILog()->Print("MainFrame::OnInitDialog: resize Main Wnd on %i", lack);
+        GrowWindow(m_hWnd, lack, lack, FALSE);
+        CenterWindow();
+        SIZE reference = GetReferenceWindowSize();
+        reference.cx += lack;
+        reference.cy += lack;
+        SetReferenceWindowSize(reference);
+    }
     if (state != nullptr)
     {
         if (state->expanded != 0)
         {
             BOOL handled = TRUE;
             OnShowAdvanced(BN_CLICKED, kExpand, nullptr, handled);
+            // The stored index is the low half of a signed one: -1 stays -1 and is refused.
+            m_pages.SetActivePage(int64_t(int32_t(state->activePage)));
         }
         // A right edge of 0 is the host's "no stored position", whatever the other fields
         // hold; it is read before a reversed rectangle is put in order.
@@ -487,7 +509,7 @@ void CMainFrame::getUiState(UiState* state)
     }
     HWND expand = GetDlgItem(kExpand);
     state->expanded = expand != nullptr && !::IsWindowVisible(expand) ? 1 : 0;
-    state->activePage = 0;
+    state->activePage = uint32_t(uint64_t(m_pages.activeIndex()));
     RECT rect;
     GetWindowRect(&rect);
     state->left = rect.left;
@@ -506,6 +528,7 @@ LRESULT CMainFrame::OnShowAdvanced(WORD, WORD id, HWND, BOOL&)
             UILog()->Print("CMainFrame::OnShowAdvanced: try to expand expanded!");
             return 0;
         }
+        m_pages.enablePages(true);
         m_initializing = true;
         if (expandButton != nullptr)
             ::ShowWindow(expandButton, SW_HIDE);
@@ -532,8 +555,108 @@ LRESULT CMainFrame::OnShowAdvanced(WORD, WORD id, HWND, BOOL&)
     m_initializing = false;
     if (m_preview.m_hWnd != nullptr)
         m_preview.SetFocus();
+    m_pages.enablePages(false);
     m_expanded = false;
     return 0;
+}
+
+LRESULT CMainFrame::OnPageHeader(WORD, WORD id, HWND, BOOL&)
+{
+    if (m_preview.m_hWnd != nullptr)
+        m_preview.SetFocus();
+    // No tip may pop up over a page while it slides.
+    HWND tips = GetToolTipWindow();
+    if (tips != nullptr)
+        ::SendMessageA(tips, TTM_ACTIVATE, FALSE, 0);
+    m_pages.onHeader(id);
+    if (tips != nullptr)
+        ::SendMessageA(tips, TTM_ACTIVATE, TRUE, 0);
+    return 0;
+}
+
+void CMainFrame::setupPages()
+{
+    std::vector<UINT> top = {IDC_HEADER_SCAN_SETTINGS, IDC_HEADER_COLOR,   IDC_HEADER_ADJUSTMENT,
+                             IDC_HEADER_HISTOGRAM,     IDC_HEADER_FILTERS, IDC_HEADER_PREFERENCES};
+    std::vector<UINT> bottom = {IDC_FOOTER_COLOR, IDC_FOOTER_ADJUSTMENT, IDC_FOOTER_HISTOGRAM, IDC_FOOTER_FILTERS,
+                                IDC_FOOTER_PREFERENCES};
+    auto leaveOut = [&](size_t topIndex) {
+        if (HWND header = GetDlgItem(int(top[topIndex])))
+            ::ShowWindow(header, SW_HIDE);
+        if (HWND footer = GetDlgItem(int(bottom[topIndex - 1])))
+            ::ShowWindow(footer, SW_HIDE);
+        top.erase(top.begin() + std::ptrdiff_t(topIndex));
+        bottom.erase(bottom.begin() + std::ptrdiff_t(topIndex - 1));
+    };
+    if (!m_histogramOffered)
+        leaveOut(3);
+    if (!m_colorOffered)
+        leaveOut(1);
+
+    // The headers overlap by a pixel: each stands one header height less 1 from the next.
+    const RECT first = ChildRect(m_hWnd, IDC_HEADER_SCAN_SETTINGS);
+    const int step = first.bottom - first.top - 1;
+    for (size_t i = 1; i < top.size(); ++i)
+        if (HWND header = GetDlgItem(int(top[i])))
+        {
+            const RECT rect = ChildRect(m_hWnd, int(top[i]));
+            ::MoveWindow(header, rect.left, first.top + int(i) * step, rect.right - rect.left, rect.bottom - rect.top,
+                         FALSE);
+        }
+    const RECT last = ChildRect(m_hWnd, int(bottom.back()));
+    for (size_t i = 0; i + 1 < bottom.size(); ++i)
+        if (HWND footer = GetDlgItem(int(bottom[i])))
+        {
+            const RECT rect = ChildRect(m_hWnd, int(bottom[i]));
+            const int higher = int(bottom.size() - 1 - i) * step;
+            ::MoveWindow(footer, rect.left, last.top - higher, rect.right - rect.left, rect.bottom - rect.top, FALSE);
+        }
+    if (HWND area = GetDlgItem(kPageArea))
+    {
+        const RECT footer = ChildRect(m_hWnd, int(bottom.empty() ? top.back() : bottom.front()));
+        ::MoveWindow(area, footer.left - 1, first.bottom, footer.right - footer.left + 3,
+                     footer.top + 2 - first.bottom, FALSE);
+    }
+
+    m_pages.create(m_hWnd, kPageArea, top.data(), top.size(), bottom.data(), bottom.size());
+    size_t slot = 0;
+    if (CPage* page = m_pages.page(slot++))
+        page->attachPage(m_basicPage.get());
+    if (m_colorOffered)
+        if (CPage* page = m_pages.page(slot++))
+            page->attachPage(m_colorPage.get());
+    if (CPage* page = m_pages.page(slot++))
+        page->attachPage(m_adjustmentPage.get());
+    if (m_histogramOffered)
+        if (CPage* page = m_pages.page(slot++))
+            page->attachPage(m_histogramPage.get());
+    if (CPage* page = m_pages.page(slot++))
+        page->attachPage(m_filtersPage.get());
+    if (CPage* page = m_pages.page(slot++))
+        page->attachPage(m_preferencesPage.get());
+    m_pages.SetActivePage(0);
+}
+
+void CMainFrame::addPagesToLayout()
+{
+    // Taller with the window and along with its right edge.
+    const UINT flags = RESIZE_Y | MOVE_X;
+    auto add = [&](HWND window) {
+        if (window != nullptr)
+            AddWindow(window, flags);
+    };
+    if (m_colorOffered && m_colorPage)
+        add(m_colorPage->m_hWnd);
+    if (m_adjustmentPage)
+        add(m_adjustmentPage->m_hWnd);
+    if (m_histogramOffered && m_histogramPage)
+        add(m_histogramPage->m_hWnd);
+    if (m_filtersPage)
+        add(m_filtersPage->m_hWnd);
+    if (m_preferencesPage)
+        add(m_preferencesPage->m_hWnd);
+    if (m_basicPage)
+        add(m_basicPage->m_hWnd);
 }
 
 LRESULT CMainFrame::OnPrescanButton(WORD, WORD, HWND, BOOL&)

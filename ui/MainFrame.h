@@ -21,6 +21,7 @@
 #include "GradientBkgnd.h"
 #include "GroupBox.h"
 #include "ResizedWindow.h"
+#include "PageContainer.h"
 #include "ParametersMngr.h"
 #include "Preview.h"
 #include "PrescanTransfer.h"
@@ -129,6 +130,7 @@ public:
     bool colorOffered() const { return m_colorOffered; }
     const CPrescanTransfer& prescan() const { return m_prescan; }
     CPreviewEx& preview() { return m_preview; }
+    CPageContainer& pages() { return m_pages; }
     // The help address of a topic (the help file, "::", the topic, "#" and the numbers of
     // what the host offers).
     CString helpAddress(const char* topic) const;
@@ -191,6 +193,7 @@ public:
         COMMAND_HANDLER(kFavorites, CBN_SELCHANGE, OnFavoritesSelChange)
         COMMAND_HANDLER(kFavorites, CBN_EDITCHANGE, OnFavoritesEditChange)
         COMMAND_ID_HANDLER(kCollapse, OnShowAdvanced)
+        COMMAND_RANGE_HANDLER(kFirstHeader, kLastHeader, OnPageHeader)
         CHAIN_MSG_MAP(Form)
         CHAIN_MSG_MAP(Background)
         CHAIN_MSG_MAP(Frame)
@@ -233,11 +236,17 @@ private:
     // Both go on to the box's reflection, which repaints its face.
     LRESULT OnFavoritesSelChange(WORD, WORD, HWND, BOOL& handled);
     LRESULT OnFavoritesEditChange(WORD, WORD, HWND, BOOL& handled);
+    LRESULT OnPageHeader(WORD, WORD id, HWND, BOOL&);
 
     // A manager could not be made: logged by the caller; the host is asked to close once
     // the window is up.
     void requestCloseLater();
     void placePreview();
+    // The headers of the pages the host offers, stacked without gaps, and the accordion on
+    // the page area between them, with the scan-settings page open.
+    void setupPages();
+    // The page windows in the layout's order: colour management and histogram only when offered.
+    void addPagesToLayout();
     void buildHelpAddress();
     // The help topic of the control a help request names; null when it has none.
     const char* findTopic(HWND control);
@@ -277,6 +286,7 @@ private:
     std::unique_ptr<CAdjustmentPage> m_adjustmentPage;
     std::unique_ptr<CHistogramPage> m_histogramPage;
     std::unique_ptr<CPreferencesPage> m_preferencesPage;
+    CPageContainer m_pages;
     CPrescanTransfer m_prescan;
     uint8_t* m_prescanBuffer = nullptr; // kBufferSize bytes, from the first prescan on
     uint32_t m_advancedWidth = 0;
