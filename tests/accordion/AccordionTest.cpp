@@ -88,31 +88,44 @@ protected:
     CSimScanner m_scanner;
 };
 
-TEST_F(Accordion, OpenAtFiltersTheHeadersBeforeStandOnTopAndPreferencesBelow)
+TEST_F(Accordion, TheHeadersBeforeTheOpenPageStandOnTopAndTheOnesAfterItBelow)
 {
     CMainFrame* frame = Open(true, true);
     ASSERT_NE(frame, nullptr);
     ASSERT_EQ(frame->pages().count(), 6u);
     EXPECT_EQ(frame->pages().activeIndex(), 0);
-    Click(frame, IDC_FOOTER_FILTERS);
-    EXPECT_EQ(frame->pages().activeIndex(), 4);
-    for (int i = 0; i < 6; ++i)
+    struct Case
     {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(Visible(*frame, kTop[i]), i <= 4);
-        if (kBottom[i] != 0)
+        UINT footer;
+        int open;
+        UINT nextFooter;
+    } cases[] = {{IDC_FOOTER_FILTERS, 4, IDC_FOOTER_PREFERENCES}, {IDC_FOOTER_HISTOGRAM, 3, IDC_FOOTER_FILTERS}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.open);
+        Click(frame, c.footer);
+        EXPECT_EQ(frame->pages().activeIndex(), c.open);
+        for (int i = 0; i < 6; ++i)
         {
-            EXPECT_EQ(Visible(*frame, kBottom[i]), i > 4);
+            SCOPED_TRACE(i);
+            EXPECT_EQ(Visible(*frame, kTop[i]), i <= c.open);
+            if (kBottom[i] != 0)
+            {
+                EXPECT_EQ(Visible(*frame, kBottom[i]), i > c.open);
+            }
+            CPage* page = frame->pages().page(size_t(i));
+            EXPECT_EQ(page->topHeader().IsLatched(), i == c.open);
+            if (page->pageWindow() != nullptr)
+            {
+                EXPECT_EQ(::IsWindowVisible(page->pageWindow()) != FALSE, i == c.open);
+            }
         }
-        CPage* page = frame->pages().page(size_t(i));
-        EXPECT_EQ(page->topHeader().IsLatched(), i == 4);
-        EXPECT_EQ(::IsWindowVisible(page->pageWindow()) != FALSE, i == 4);
     }
-    // The open page lies below its own header, inside the page area.
-    const RECT header = RectIn(::GetDlgItem(*frame, IDC_HEADER_FILTERS), *frame);
-    const RECT page = RectIn(frame->pages().page(4)->pageWindow(), *frame);
+    // The open page lies below its own header, above the next page's header.
+    const RECT header = RectIn(::GetDlgItem(*frame, IDC_HEADER_HISTOGRAM), *frame);
+    const RECT page = RectIn(frame->pages().page(3)->pageWindow(), *frame);
     EXPECT_GE(page.top, header.bottom - 1);
-    EXPECT_LE(page.bottom, RectIn(::GetDlgItem(*frame, IDC_FOOTER_PREFERENCES), *frame).top);
+    EXPECT_LE(page.bottom, RectIn(::GetDlgItem(*frame, IDC_FOOTER_FILTERS), *frame).top);
 }
 
 TEST_F(Accordion, HeaderClicksOpenPagesInTheOrderClicked)
@@ -136,6 +149,7 @@ TEST_F(Accordion, HeaderClicksOpenPagesInTheOrderClicked)
         for (size_t i = 0; i < 6; ++i)
             shown += ::IsWindowVisible(frame->pages().page(i)->pageWindow()) ? 1 : 0;
         EXPECT_EQ(shown, 1);
+        EXPECT_EQ(frame->pages().page(size_t(step.open))->topHeader().IsLatched(), true);
     }
     UiState state{};
     frame->getUiState(&state);
@@ -162,12 +176,12 @@ TEST_F(Accordion, APageBelowSlidesUpFromTheBottomAndOneAboveSlidesDownFromItsHea
     Click(frame, IDC_FOOTER_COLOR);
     ASSERT_EQ(frame->pages().activeIndex(), 1);
 
-    // From page 1 to page 4: the bottom edge stays, the top rises step by step.
-    CPage* filters = frame->pages().page(4);
+    // From page 1 to page 5: the bottom edge stays, the top rises step by step.
+    CPage* filters = frame->pages().page(5);
     const RECT full4 = filters->pageRect();
     {
         MoveRecorder recorder(filters->pageWindow(), *frame);
-        Click(frame, IDC_FOOTER_FILTERS);
+        Click(frame, IDC_FOOTER_PREFERENCES);
         ASSERT_GE(recorder.rects.size(), 20u);
         for (size_t i = 1; i < recorder.rects.size(); ++i)
         {
@@ -178,7 +192,7 @@ TEST_F(Accordion, APageBelowSlidesUpFromTheBottomAndOneAboveSlidesDownFromItsHea
         EXPECT_EQ(recorder.rects.back().top, full4.top);
     }
 
-    // From page 4 to page 1: the top edge stays, the bottom comes down, the controls with it
+    // From page 5 to page 1: the top edge stays, the bottom comes down, the controls with it
     // and back where they were.
     CPage* color = frame->pages().page(1);
     const RECT full1 = color->pageRect();
@@ -291,12 +305,15 @@ TEST_F(Accordion, CollapsedPagesAndHeadersAreDisabledAndTheStoredPageComesBack)
     frame->SendMessage(WM_COMMAND, MAKEWPARAM(CMainFrame::kCollapse, BN_CLICKED), 0);
     for (size_t i = 0; i < 6; ++i)
     {
-        EXPECT_FALSE(::IsWindowEnabled(frame->pages().page(i)->pageWindow()));
+        if (HWND page = frame->pages().page(i)->pageWindow())
+        {
+            EXPECT_FALSE(::IsWindowEnabled(page));
+        }
         EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(*frame, int(kTop[i]))));
     }
     inprocess::CloseFrame();
 
-    // ShowUI's road with a stored state: expanded at page 4.
+    // ShowUI's road with a stored state: expanded at page 3.
     m_scanner.flags[ptColorManagement] = 1;
     m_scanner.flags[ptHistogram] = 1;
     CDSCallbackHandler::setInstance(&m_scanner);
@@ -306,13 +323,13 @@ TEST_F(Accordion, CollapsedPagesAndHeadersAreDisabledAndTheStoredPageComesBack)
     ASSERT_NE(again->Create(nullptr), nullptr);
     UiState state{};
     state.expanded = 1;
-    state.activePage = 4;
+    state.activePage = 3;
     again->show(&state);
-    EXPECT_EQ(again->pages().activeIndex(), 4);
-    EXPECT_TRUE(::IsWindowEnabled(again->pages().page(4)->pageWindow()));
+    EXPECT_EQ(again->pages().activeIndex(), 3);
+    EXPECT_TRUE(::IsWindowEnabled(again->pages().page(3)->pageWindow()));
     UiState out{};
     again->getUiState(&out);
-    EXPECT_EQ(out.activePage, 4u);
+    EXPECT_EQ(out.activePage, 3u);
     EXPECT_EQ(out.expanded, 1u);
 }
 } // namespace
