@@ -99,7 +99,7 @@ TEST_F(Accordion, TheHeadersBeforeTheOpenPageStandOnTopAndTheOnesAfterItBelow)
         UINT footer;
         int open;
         UINT nextFooter;
-    } cases[] = {{IDC_FOOTER_FILTERS, 4, IDC_FOOTER_PREFERENCES}, {IDC_FOOTER_HISTOGRAM, 3, IDC_FOOTER_FILTERS}};
+    } cases[] = {{IDC_FOOTER_FILTERS, 4, IDC_FOOTER_PREFERENCES}, {IDC_HEADER_HISTOGRAM, 3, IDC_FOOTER_FILTERS}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.open);
