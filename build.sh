@@ -53,6 +53,7 @@ configure_and_build() {
 
 # Xvfb, the Wine prefix and one persistent wineserver for the whole run.
 started_xvfb=""
+desktop_holder=""
 start_desktop() {
     export WINEPREFIX="$build/wineprefix" WINEARCH=win64 WINEDEBUG=-all
     export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
@@ -74,8 +75,21 @@ start_desktop() {
     # server and inherit that process's output: start them here on /dev/null, or CTest
     # would wait for the pipe of the first test forever.
     wine cmd /c exit </dev/null >/dev/null 2>&1 || true
+    # The desktop's own process is started by the first Wine process that needs a desktop,
+    # inherits its output and ends a moment after the desktop's last other user. Started by a
+    # test, it would keep that test's pipe open and CTest would wait for the test until the
+    # desktop closes. A process that waits on the desktop for the whole run starts it on
+    # /dev/null and keeps it alive; the loop brings it back should a message wake it.
+    (while :; do
+        wine rundll32.exe user32.dll,WaitMessage
+        sleep 0.2
+    done) </dev/null >/dev/null 2>&1 &
+    desktop_holder=$!
+    # Returns once the desktop stands, whichever of the two started it.
+    wine rundll32.exe user32.dll,GetDesktopWindow </dev/null >/dev/null 2>&1 || true
 }
 stop_desktop() {
+    [ -n "$desktop_holder" ] && kill "$desktop_holder" >/dev/null 2>&1 || true
     [ -n "${WINEPREFIX:-}" ] && wineserver -k >/dev/null 2>&1 || true
     [ -n "$started_xvfb" ] && kill "$started_xvfb" >/dev/null 2>&1 || true
 }
