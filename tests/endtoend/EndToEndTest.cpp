@@ -731,6 +731,74 @@ TEST(ModuleUnload, UnloadingWithTheDialogOpenDestroysItsWindowFirst)
 
 namespace
 {
+// The dialog's check boxes: the skinned ones hand a focus they get on to the next tab item.
+std::vector<HWND> CheckBoxesOf(HWND window)
+{
+    std::vector<HWND> boxes;
+    ::EnumChildWindows(
+        window,
+        [](HWND child, LPARAM found) {
+            char name[16] = {};
+            ::GetClassNameA(child, name, sizeof(name));
+            const LONG_PTR type = ::GetWindowLongPtrA(child, GWL_STYLE) & BS_TYPEMASK;
+            if (lstrcmpiA(name, "Button") == 0 && (type == BS_AUTOCHECKBOX || type == BS_CHECKBOX))
+                reinterpret_cast<std::vector<HWND>*>(found)->push_back(child);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&boxes));
+    return boxes;
+}
+
+TEST(ModuleUnload, FocusHandedOnByTheCheckBoxesOfEveryPageLeavesTheModuleFreeToGo)
+{
+    const std::string path = ShippingFolder() + "\\LUMBRA2.DLL";
+    HMODULE dll = ::LoadLibraryA(path.c_str());
+    ASSERT_NE(dll, nullptr);
+    auto showUI = reinterpret_cast<ShowUIProc>(reinterpret_cast<void*>(::GetProcAddress(dll, "ShowUI")));
+    auto closeUI = reinterpret_cast<CloseUIProc>(reinterpret_cast<void*>(::GetProcAddress(dll, "CloseUI")));
+    ASSERT_NE(showUI, nullptr);
+    ASSERT_NE(closeUI, nullptr);
+    CSimScanner scanner;
+    scanner.flags[ptColorManagement] = 1;
+    scanner.flags[ptHistogram] = 1;
+    scanner.current.colorMode = cmTrueColor; // fringe removal is offered for colour only
+    UiState state{};
+    state.expanded = 1;
+    HWND window = showUI(nullptr, &scanner, true, &state);
+    ASSERT_NE(window, nullptr);
+    uitest::PumpFor(20);
+    int handedOn = 0;
+    int handedOnInFilters = 0;
+    for (int header : {IDC_HEADER_SCAN_SETTINGS, IDC_HEADER_COLOR, IDC_HEADER_ADJUSTMENT, IDC_HEADER_HISTOGRAM,
+                       IDC_HEADER_FILTERS, IDC_HEADER_PREFERENCES})
+    {
+        ::SendMessageA(window, WM_COMMAND, MAKEWPARAM(header, BN_CLICKED),
+                       reinterpret_cast<LPARAM>(::GetDlgItem(window, header)));
+        for (HWND box : CheckBoxesOf(window))
+        {
+            if (!::IsWindowVisible(box) || !::IsWindowEnabled(box))
+                continue;
+            ::SetFocus(box);
+            HWND focus = ::GetFocus();
+            if (focus != nullptr && focus != box)
+            {
+                ++handedOn;
+                const int id = ::GetDlgCtrlID(box);
+                handedOnInFilters += header == IDC_HEADER_FILTERS && (id == IDC_FLT_DESCREEN || id == IDC_FLT_FRINGE);
+            }
+        }
+    }
+    EXPECT_GT(handedOn, 2);
+    EXPECT_EQ(handedOnInFilters, 2) << "descreen and fringe removal";
+    EXPECT_EQ(closeUI(nullptr), TRUE);
+    uitest::PumpFor(20);
+    ASSERT_TRUE(::FreeLibrary(dll));
+    EXPECT_EQ(::GetModuleHandleA("LUMBRA2.DLL"), nullptr) << "nothing of the dialog holds the module";
+}
+} // namespace
+
+namespace
+{
 // The product's key, as the module names it from its Defaults.ini.
 std::string ProductKey()
 {

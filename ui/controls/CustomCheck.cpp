@@ -2,7 +2,6 @@
 #include "SkinCache.h"
 
 #include <algorithm>
-#include <vector>
 
 #include "BitmapPainter.h"
 
@@ -11,13 +10,25 @@ namespace
 constexpr int kCheckBoxSide = 12;
 constexpr int kTextGap = 5;
 
-// The controls of this thread that are handing the focus on right now. A control whose
-// next tab item is already among them keeps the focus: two such controls that are each
-// other's next tab item would otherwise pass it back and forth without end.
-std::vector<HWND>& FocusHandOns()
+// The controls of this thread that are handing the focus on right now, a chain through
+// the handlers' own frames. A control whose next tab item is already among them keeps the
+// focus: two such controls that are each other's next tab item would otherwise pass it back
+// and forth without end. The thread's head is a plain pointer on purpose: the runtime pins
+// the module for a thread-local with a destructor until the thread ends, so a host that
+// frees the module would find it still loaded.
+struct FocusHandOn
 {
-    thread_local std::vector<HWND> handing;
-    return handing;
+    HWND window;
+    const FocusHandOn* outer;
+};
+thread_local const FocusHandOn* t_handingOn = nullptr;
+
+bool IsHandingOn(HWND window)
+{
+    for (const FocusHandOn* at = t_handingOn; at != nullptr; at = at->outer)
+        if (at->window == window)
+            return true;
+    return false;
 }
 
 bool IsAutoRadio(HWND hWnd)
@@ -183,13 +194,12 @@ LRESULT CCustomCheck::OnSetFocus(UINT, WPARAM, LPARAM, BOOL&)
     if (parent == nullptr || !::IsWindow(parent))
         return 0;
     HWND next = ::GetNextDlgTabItem(parent, m_hWnd, FALSE);
-    std::vector<HWND>& handing = FocusHandOns();
-    if (next == nullptr || next == m_hWnd || !::IsWindow(next) ||
-        std::find(handing.begin(), handing.end(), next) != handing.end())
+    if (next == nullptr || next == m_hWnd || !::IsWindow(next) || IsHandingOn(next))
         return 0;
-    handing.push_back(m_hWnd);
+    const FocusHandOn entry{m_hWnd, t_handingOn};
+    t_handingOn = &entry;
     ::SetFocus(next);
-    handing.pop_back();
+    t_handingOn = entry.outer;
     return 0;
 }
 
