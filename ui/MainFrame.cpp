@@ -630,9 +630,8 @@ void CMainFrame::setupPages()
     if (m_histogramOffered)
         if (CPage* page = m_pages.page(slot++))
             page->attachPage(m_histogramPage.get());
-    // The filters page's window keeps the module loaded after the host frees it, so its
-    // slot shows only its header until that is mended.
-    ++slot;
+    if (CPage* page = m_pages.page(slot++))
+        page->attachPage(m_filtersPage.get());
     if (CPage* page = m_pages.page(slot++))
         page->attachPage(m_preferencesPage.get());
     m_pages.SetActivePage(0);

@@ -115,10 +115,8 @@ TEST_F(Accordion, TheHeadersBeforeTheOpenPageStandOnTopAndTheOnesAfterItBelow)
             }
             CPage* page = frame->pages().page(size_t(i));
             EXPECT_EQ(page->topHeader().IsLatched(), i == c.open);
-            if (page->pageWindow() != nullptr)
-            {
-                EXPECT_EQ(::IsWindowVisible(page->pageWindow()) != FALSE, i == c.open);
-            }
+            ASSERT_NE(page->pageWindow(), nullptr);
+            EXPECT_EQ(::IsWindowVisible(page->pageWindow()) != FALSE, i == c.open);
         }
     }
     // The open page lies below its own header, above the next page's header.
@@ -176,12 +174,12 @@ TEST_F(Accordion, APageBelowSlidesUpFromTheBottomAndOneAboveSlidesDownFromItsHea
     Click(frame, IDC_FOOTER_COLOR);
     ASSERT_EQ(frame->pages().activeIndex(), 1);
 
-    // From page 1 to page 5: the bottom edge stays, the top rises step by step.
-    CPage* filters = frame->pages().page(5);
+    // From page 1 to page 4: the bottom edge stays, the top rises step by step.
+    CPage* filters = frame->pages().page(4);
     const RECT full4 = filters->pageRect();
     {
         MoveRecorder recorder(filters->pageWindow(), *frame);
-        Click(frame, IDC_FOOTER_PREFERENCES);
+        Click(frame, IDC_FOOTER_FILTERS);
         ASSERT_GE(recorder.rects.size(), 20u);
         for (size_t i = 1; i < recorder.rects.size(); ++i)
         {
@@ -192,7 +190,7 @@ TEST_F(Accordion, APageBelowSlidesUpFromTheBottomAndOneAboveSlidesDownFromItsHea
         EXPECT_EQ(recorder.rects.back().top, full4.top);
     }
 
-    // From page 5 to page 1: the top edge stays, the bottom comes down, the controls with it
+    // From page 4 to page 1: the top edge stays, the bottom comes down, the controls with it
     // and back where they were.
     CPage* color = frame->pages().page(1);
     const RECT full1 = color->pageRect();
@@ -305,15 +303,14 @@ TEST_F(Accordion, CollapsedPagesAndHeadersAreDisabledAndTheStoredPageComesBack)
     frame->SendMessage(WM_COMMAND, MAKEWPARAM(CMainFrame::kCollapse, BN_CLICKED), 0);
     for (size_t i = 0; i < 6; ++i)
     {
-        if (HWND page = frame->pages().page(i)->pageWindow())
-        {
-            EXPECT_FALSE(::IsWindowEnabled(page));
-        }
+        HWND page = frame->pages().page(i)->pageWindow();
+        ASSERT_NE(page, nullptr);
+        EXPECT_FALSE(::IsWindowEnabled(page));
         EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(*frame, int(kTop[i]))));
     }
     inprocess::CloseFrame();
 
-    // ShowUI's road with a stored state: expanded at page 3.
+    // ShowUI's road with a stored state: expanded at page 4.
     m_scanner.flags[ptColorManagement] = 1;
     m_scanner.flags[ptHistogram] = 1;
     CDSCallbackHandler::setInstance(&m_scanner);
@@ -323,13 +320,13 @@ TEST_F(Accordion, CollapsedPagesAndHeadersAreDisabledAndTheStoredPageComesBack)
     ASSERT_NE(again->Create(nullptr), nullptr);
     UiState state{};
     state.expanded = 1;
-    state.activePage = 3;
+    state.activePage = 4;
     again->show(&state);
-    EXPECT_EQ(again->pages().activeIndex(), 3);
-    EXPECT_TRUE(::IsWindowEnabled(again->pages().page(3)->pageWindow()));
+    EXPECT_EQ(again->pages().activeIndex(), 4);
+    EXPECT_TRUE(::IsWindowEnabled(again->pages().page(4)->pageWindow()));
     UiState out{};
     again->getUiState(&out);
-    EXPECT_EQ(out.activePage, 3u);
+    EXPECT_EQ(out.activePage, 4u);
     EXPECT_EQ(out.expanded, 1u);
 }
 } // namespace
