@@ -9,22 +9,16 @@
 #include <string>
 
 #include "../common/InProcessFrame.h"
-#include "../common/ScratchLanguage.h"
 #include "../common/UiInput.h"
 #include "DSCallback.h"
 #include "MainFrame.h"
+#include "PictureLanguage.h"
 #include "PictureSheet.h"
 
 namespace
 {
-struct AccordionLanguage
-{
-    const char* file;
-    const char* name;
-    bool mirrored;
-};
-const AccordionLanguage kAccordionLanguages[] = {
-    {"LUMBRA.DAT", "English", false}, {"LUMBRAGR.DAT", "German", false}, {"LUMBRAGR.DAT", "German mirrored", true}};
+const pictures::Language kAccordionLanguages[] = {
+    {"English", "LUMBRA.DAT", false}, {"German", "LUMBRAGR.DAT", false}, {"German mirrored", "LUMBRAGR.DAT", true}};
 
 // The right part of the window, where the headers and pages stand.
 void AddAccordion(pictures::PictureSheet& sheet, CMainFrame* frame, const std::string& label)
@@ -36,6 +30,9 @@ void AddAccordion(pictures::PictureSheet& sheet, CMainFrame* frame, const std::s
     RECT area{};
     ::GetWindowRect(::GetDlgItem(*frame, IDC_PAGE_AREA), &area);
     HDC dc = ::GetWindowDC(*frame);
+    // A mirrored window's DC would hand its pixels over mirrored and count x from the right;
+    // the picture is the screen, and the area's place on it.
+    ::SetLayout(dc, 0);
     const int left = std::max(0, int(std::min(area.left, area.right) - window.left) - 8);
     const int right = std::min(int(window.right - window.left), int(std::max(area.left, area.right) - window.left) + 8);
     HDC memory = ::CreateCompatibleDC(dc);
@@ -53,16 +50,9 @@ void AddAccordion(pictures::PictureSheet& sheet, CMainFrame* frame, const std::s
 TEST(Pictures, AccordionWithEveryPageOpen)
 {
     pictures::PictureSheet sheet(1800);
-    const std::string folder = scratch_language::Folder("accordion-pictures");
-    for (const AccordionLanguage& language : kAccordionLanguages)
+    for (const pictures::Language& language : kAccordionLanguages)
     {
-        const std::string dat = scratch_language::LoadShipped(language.file, folder);
-        ASSERT_NE(dat, "") << language.file;
-        if (language.mirrored)
-        {
-            ::WritePrivateProfileStringA("Common", "MirrorLayout", "1", dat.c_str());
-            ASSERT_TRUE(scratch_language::Load(dat, folder));
-        }
+        ASSERT_TRUE(pictures::LoadLanguage("accordion-pictures", language)) << language.name;
         CSimScanner scanner;
         CMainFrame* frame = inprocess::OpenFrame(scanner);
         ASSERT_NE(frame, nullptr);
@@ -77,7 +67,7 @@ TEST(Pictures, AccordionWithEveryPageOpen)
         sheet.NewRow();
     }
     // Without colour management and histogram: four headers.
-    scratch_language::LoadShipped("LUMBRA.DAT", folder);
+    ASSERT_TRUE(pictures::LoadLanguage("accordion-pictures", kAccordionLanguages[0]));
     CSimScanner scanner;
     scanner.flags[ptColorManagement] = 0;
     scanner.flags[ptHistogram] = 0;
