@@ -3,6 +3,7 @@
 // reaches the host in the record of the next scan.
 #include "ColorManagementPage.h"
 #include "MainFrame.h"
+#include "PageContainer.h"
 
 #include <cstring>
 #include <string>
@@ -119,6 +120,60 @@ TEST_F(ColourInMainWindow, ThePagesChoiceReachesTheHostInTheNextScan)
     EXPECT_EQ(record.renderingIntent, 2u);
     EXPECT_STREQ(record.colorProfile, "compatibleWithAdobeRGB1998.icc");
     EXPECT_STREQ(record.colorProfile2, "sRGB.icc");
+}
+
+
+// The main window's own page in its accordion slot, as the user reaches it.
+class ColourInAccordion : public ColourInMainWindow
+{
+protected:
+    // The window of the accordion's colour-management slot, or null when there is none.
+    static HWND ColourPageOf(CMainFrame* frame)
+    {
+        for (size_t i = 0; i < frame->pages().count(); ++i) {
+            CPage* slot = frame->pages().page(i);
+            HWND window = slot != nullptr ? slot->pageWindow() : nullptr;
+            // Other pages use the profile list's number too, for other controls.
+            char kind[32] = {};
+            HWND profiles = window != nullptr ? ::GetDlgItem(window, IDC_CM_PROFILE) : nullptr;
+            if (profiles != nullptr && ::GetClassNameA(profiles, kind, sizeof kind) &&
+                std::strcmp(kind, "ComboBox") == 0 && ::GetDlgItem(window, IDC_CM_INTENT_IMAGE) != nullptr)
+                return window;
+        }
+        return nullptr;
+    }
+};
+
+TEST_F(ColourInAccordion, TheFramesOwnPageMatchesThePreviewAndIsLeftOutWhenNotOffered)
+{
+    CMainFrame* frame = inprocess::OpenFrame(m_scanner);
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(inprocess::RunPrescan(frame));
+    HWND page = ColourPageOf(frame);
+    ASSERT_NE(page, nullptr);
+    // The host's profiles, and the model's choice shown after the window opened.
+    HWND profiles = ::GetDlgItem(page, IDC_CM_PROFILE);
+    EXPECT_EQ(pagetest::ItemText(profiles, 1), "compatibleWithAdobeRGB1998.icc");
+    EXPECT_EQ(pagetest::SelectedData(::GetDlgItem(page, IDC_CM_INTENT)), 1u);
+    EXPECT_TRUE(::IsWindowEnabled(profiles));
+
+    CPreviewEx& preview = frame->preview();
+    const RECT image = preview.imageRect();
+    const POINT centre = {(image.left + image.right) / 2, (image.top + image.bottom) / 2};
+    ASSERT_LT(GetRValue(PixelAt(preview, centre)), 20);
+    ASSERT_TRUE(pagetest::Choose(profiles, 1));
+    EXPECT_GT(GetRValue(PixelAt(preview, centre)), 80);
+    EXPECT_EQ(CParametersMngr::instance()->params().useColorMatching, 1);
+
+    // Grey mode from the model disables the frame's page too.
+    CParametersMngr::instance()->setColorMode(cm256grayBW, true);
+    EXPECT_FALSE(::IsWindowEnabled(profiles));
+    inprocess::CloseFrame();
+
+    m_scanner.flags[ptColorManagement] = 0;
+    frame = inprocess::OpenFrame(m_scanner);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(ColourPageOf(frame), nullptr);
 }
 
 } // namespace
