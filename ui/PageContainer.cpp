@@ -133,6 +133,13 @@ void CPage::setActive(bool active, bool fromBelow)
         return;
     }
     ::ShowWindow(page, SW_SHOW);
+    // A slide nobody can see (the window is still coming up, or hidden) is only time lost:
+    // the page goes straight to its place.
+    if (!::IsWindowVisible(m_parent))
+    {
+        MoveQuietly(page, m_pageRect.left, m_pageRect.top, m_pageRect.right, m_pageRect.bottom);
+        return;
+    }
     if (fromBelow)
         slideUp(page);
     else

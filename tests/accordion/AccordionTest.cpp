@@ -214,6 +214,34 @@ TEST_F(Accordion, APageBelowSlidesUpFromTheBottomAndOneAboveSlidesDownFromItsHea
     EXPECT_EQ(RectIn(firstChild, color->pageWindow()).top, childTop);
 }
 
+TEST_F(Accordion, InAHiddenWindowAPageGoesStraightToItsPlaceWithItsControls)
+{
+    CMainFrame* frame = Open(true, true);
+    ASSERT_NE(frame, nullptr);
+    frame->ShowWindow(SW_HIDE);
+    struct Case
+    {
+        UINT clicked;
+        int page;
+    } cases[] = {{IDC_FOOTER_FILTERS, 4}, {IDC_HEADER_COLOR, 1}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.page);
+        CPage* page = frame->pages().page(size_t(c.page));
+        HWND firstChild = ::GetWindow(page->pageWindow(), GW_CHILD);
+        ASSERT_NE(firstChild, nullptr);
+        const int childTop = RectIn(firstChild, page->pageWindow()).top;
+        MoveRecorder recorder(page->pageWindow(), *frame);
+        Click(frame, c.clicked);
+        EXPECT_EQ(frame->pages().activeIndex(), c.page);
+        EXPECT_LE(recorder.rects.size(), 1u);
+        const RECT full = page->pageRect();
+        const RECT now = RectIn(page->pageWindow(), *frame);
+        EXPECT_TRUE(::EqualRect(&full, &now) != FALSE);
+        EXPECT_EQ(RectIn(firstChild, page->pageWindow()).top, childTop);
+    }
+}
+
 TEST_F(Accordion, WithoutTheOptionalPagesFourHeadersStackOnTopWithoutGaps)
 {
     CMainFrame* frame = Open(false, false);
