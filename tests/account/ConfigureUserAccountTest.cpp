@@ -14,6 +14,8 @@
 #include "AuthenticationDialog.h"
 #include "ConfigureActions.h"
 #include "DSCallbackHandler.h"
+#include "DialogIds.h"
+#include "ModuleGlobals.h"
 #include "Logger.h"
 #include "LoggerImpl.h"
 #include "SimScanner.h"
@@ -21,6 +23,7 @@
 #include "../common/ChildProcess.h"
 #include "../common/DialogDriver.h"
 #include "../common/HolderWindow.h"
+#include "../common/InProcessFrame.h"
 #include "../common/LogCapture.h"
 #include "AccountLanguage.h"
 #include "ShippedModule.h"
@@ -256,6 +259,51 @@ TEST_F(ConfigureUserAccountTest, ShippedModuleHandsTheAccountToTheHost)
     EXPECT_EQ(CountCalls(m_scanner, "SetAccount"), 1u);
     EXPECT_EQ(m_scanner.accountUser, "dlluser");
     EXPECT_EQ(m_scanner.accountPassword, "dllpass2");
+}
+
+// The preferences page among the descendants of `window`: the child with the user-id line
+// and the "Change User..." button (other pages use the line's number too), or null.
+HWND FindPreferencesPage(HWND window)
+{
+    HWND found = nullptr;
+    ::EnumChildWindows(
+        window,
+        [](HWND child, LPARAM lParam) -> BOOL {
+            if (::GetDlgItem(child, IDC_PREF_USER_ID) == nullptr || ::GetDlgItem(child, IDC_PREF_CHANGE_USER) == nullptr)
+                return TRUE;
+            *reinterpret_cast<HWND*>(lParam) = child;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+// From the scan dialog: the new user id shows on the preferences page as soon as the
+// account has gone to the host.
+TEST_F(ConfigureUserAccountTest, PreferencesPageShowsTheNewUserId)
+{
+    m_scanner.texts[ptUserId] = "olduser";
+    m_scanner.texts[ptPassword] = "oldpass1";
+    // Closed however the test ends, so no scan dialog is left for the next test.
+    struct FrameCloser
+    {
+        ~FrameCloser() { inprocess::CloseFrame(); }
+    } closer;
+    CMainFrame* frame = inprocess::OpenFrame(m_scanner);
+    ASSERT_NE(frame, nullptr);
+    HWND page = FindPreferencesPage(frame->m_hWnd);
+    ASSERT_NE(page, nullptr);
+    const std::string before = Text(::GetDlgItem(page, IDC_PREF_USER_ID));
+    Shown shown;
+    EXPECT_TRUE(RunAccount(GetParentForMB(nullptr), shown, [](HWND dialog) {
+        ::SendDlgItemMessageA(dialog, CAuthenticationDialog::kUserId, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("newuser5"));
+        NewPassword("newpass5")(dialog);
+    }));
+    const std::string after = Text(::GetDlgItem(page, IDC_PREF_USER_ID));
+    EXPECT_EQ(shown.userId, "olduser");
+    EXPECT_EQ(m_scanner.accountUser, "newuser5");
+    EXPECT_NE(before.find("olduser"), std::string::npos) << before;
+    EXPECT_EQ(after.size() - after.find("newuser5"), 8u) << after;
 }
 
 // ---- Log.txt ----
