@@ -28,22 +28,35 @@ void ReadHostSettings(ScanSettings* record)
 }
 } // namespace
 
+namespace
+{
+// The text of `key` in the language loaded now, kept in `slot`: the slot changes only when
+// the text does, so a pointer handed out stays valid until the language changes.
+const char* CurrentText(CString& slot, const char* key)
+{
+    const CString now = GetLocalizationMngr().GetStringOrKey(kSection, key, true);
+    if (now.Compare(slot) != 0)
+        slot = now;
+    return slot;
+}
+} // namespace
+
 const char* CFavoriteItem::deviceDefaultText()
 {
-    static LocalizedText text("Device default", kSection);
-    return text.c_str();
+    static CString text;
+    return CurrentText(text, "Device default");
 }
 
 const char* CFavoriteItem::lastUsedText()
 {
-    static LocalizedText text(kLastUsedName, kSection);
-    return text.c_str();
+    static CString text;
+    return CurrentText(text, kLastUsedName);
 }
 
 const char* CFavoriteItem::untitledText()
 {
-    static LocalizedText text("<untitled>", kSection);
-    return text.c_str();
+    static CString text;
+    return CurrentText(text, "<untitled>");
 }
 
 CFavoriteItem::CFavoriteItem(uint32_t kind, const char* name) : m_kind(kind), m_name(name != nullptr ? name : "")

@@ -44,7 +44,8 @@ public:
     // The item's record equals `settings`; never true for the last used settings.
     bool matches(const ScanSettings* settings) const;
 
-    // The display texts of the special favorites, looked up once in "Preset favorites".
+    // The display texts of the special favorites in "Preset favorites", in the language
+    // loaded now; each stays valid until the language changes.
     static const char* deviceDefaultText();
     static const char* lastUsedText();
     static const char* untitledText();

@@ -1,5 +1,7 @@
 #include "FavoriteMngr.h"
 
+#include <windows.h>
+
 #include <algorithm>
 #include <cstring>
 #include <new>
@@ -14,6 +16,20 @@ namespace
 bool SameText(const CString& a, const char* b)
 {
     return a.Compare(b) == 0;
+}
+
+// The registry tells value names apart by their letters, not their case: two names that
+// differ only in case are one stored value.
+bool SameStoredName(const char* a, const char* b)
+{
+    return ::lstrcmpiA(a, b) == 0;
+}
+
+// A name that differs from the last used settings' only in case: stored, it would be that
+// favorite's value, which the next scan overwrites.
+bool IsLastUsedTwin(const char* name)
+{
+    return SameStoredName(name, CFavoriteItem::kLastUsedName) && std::strcmp(name, CFavoriteItem::kLastUsedName) != 0;
 }
 } // namespace
 
@@ -137,6 +153,16 @@ CFavoriteItem* CFavoriteMngr::findByDescription(const char* description) const
     for (const auto& item : m_allItems)
         if (SameText(item->getDescription(), description))
             return item.get();
+    // No exact text: a user favorite whose stored name is this one but for its case holds
+    // the same registry value, so it is the favorite meant.
+    return findStoredTwin(description, nullptr);
+}
+
+CFavoriteItem* CFavoriteMngr::findStoredTwin(const char* name, const CFavoriteItem* except) const
+{
+    for (const auto& item : m_allItems)
+        if (item.get() != except && item->kind() == fkUser && SameStoredName(item->getName(), name))
+            return item.get();
     return nullptr;
 }
 
@@ -229,12 +255,15 @@ bool CFavoriteMngr::isNameAllowed(const char* name) const
     // The built-in names are refused before their items exist too: a user favorite of such
     // a name could not be told from the built-in one later.
     const char* const builtIn[] = {
-        "Device default", CFavoriteItem::kLastUsedName, "<untitled>", CFavoriteItem::deviceDefaultText(),
+        "Device default", "<untitled>", CFavoriteItem::deviceDefaultText(),
         CFavoriteItem::lastUsedText(), CFavoriteItem::untitledText(),
     };
     for (const char* text : builtIn)
         if (std::strcmp(text, name) == 0)
             return false;
+    // Stored under any case, the name would be the last used settings' own value.
+    if (SameStoredName(name, CFavoriteItem::kLastUsedName))
+        return false;
     // Presets are found ignoring case when the current favorite is loaded, so a user
     // favorite whose name differs from a preset's only in case would never load.
     if (ConfigManager::IsPreset(name))
@@ -260,7 +289,7 @@ bool CFavoriteMngr::saveCurrentSettings(const char* description, bool overwrite)
         return item->saveCurrentParameters();
     }
     m_nextKind = fkUser;
-    CFavoriteItem* item = addItem(m_nextKind, description);
+    CFavoriteItem* item = IsLastUsedTwin(description) ? nullptr : addItem(m_nextKind, description);
     if (item == nullptr)
     {
         UILog()->Print("CFavoriteMngr::addItem: can't add item <%s> to list", description);
@@ -298,6 +327,87 @@ bool CFavoriteMngr::deleteItem(const char* description)
         setDefault(static_cast<CFavoriteItem*>(nullptr));
     UILog()->Print("CFavoriteMngr::deleteItem: <%s> has been deleted", description);
     return true;
+}
+
+bool CFavoriteMngr::renameItem(const char* description, const char* newName, bool overwrite)
+{
+    CFavoriteItem* item = findByDescription(description);
+    if (item == nullptr)
+    {
+        UILog()->Print("CFavoriteMngr::renameItem: can't find item with desc <%s>", description != nullptr ? description : "");
+        return false;
+    }
+    if (item->kind() != fkUser || newName == nullptr || !isNameAllowed(newName))
+    {
+        UILog()->Print("CFavoriteMngr::renameItem: can't rename <%s> to <%s>", description, newName != nullptr ? newName : "");
+        return false;
+    }
+    const CString oldName = item->getName();
+    if (SameText(oldName, newName))
+        return true;
+    ScanSettings settings;
+    item->getParameters(&settings);
+    CFavoriteItem* target = nullptr;
+    if (SameStoredName(oldName, newName))
+    {
+        // Both names are one stored value, which storing first and deleting then would
+        // remove: the old one goes first, and its settings go back under it when the new
+        // name cannot be stored.
+        if (!item->deleteParameters())
+            return false;
+        target = addStored(newName, settings);
+        if (target == nullptr)
+        {
+            UILog()->Print("CFavoriteMngr::renameItem: nothing was stored under <%s>, <%s> is stored again", newName,
+                           oldName.GetString());
+            item->saveParameters(&settings);
+            if (item == m_defaultItem)
+                setDefault(item);
+            return false;
+        }
+    }
+    else
+    {
+        // The settings go under the new name first, so a refused overwrite or a failed
+        // write loses nothing; a favorite holding the new name is replaced only when asked.
+        target = findStoredTwin(newName, item);
+        if (target != nullptr && !overwrite)
+        {
+            UILog()->Print("CFavoriteMngr::renameItem: can't rewrite <%s>", target->getName().GetString());
+            return false;
+        }
+        if (target != nullptr && !target->saveParameters(&settings))
+            return false;
+        if (target == nullptr && (target = addStored(newName, settings)) == nullptr)
+            return false;
+        if (!item->deleteParameters())
+        {
+            // The settings are under both names now; both stay listed, as both are stored.
+            UILog()->Print("CFavoriteMngr::renameItem: <%s> is stored, <%s> could not be removed", newName,
+                           oldName.GetString());
+            return true;
+        }
+    }
+    if (item == m_current)
+        m_current = target;
+    const bool wasDefault = item == m_defaultItem;
+    if (wasDefault)
+        m_defaultItem = nullptr;
+    removeItem(item);
+    // The favorite stays the default under its new name.
+    if (wasDefault)
+        setDefault(target);
+    UILog()->Print("CFavoriteMngr::renameItem: <%s> is now <%s>", oldName.GetString(), target->getName().GetString());
+    return true;
+}
+
+CFavoriteItem* CFavoriteMngr::addStored(const char* name, const ScanSettings& settings)
+{
+    CFavoriteItem* item = addItem(fkUser, name);
+    if (item == nullptr || item->saveParameters(&settings))
+        return item;
+    removeItem(item);
+    return nullptr;
 }
 
 bool CFavoriteMngr::updateLastUsedSettings()

@@ -38,7 +38,8 @@ public:
     // Walk of the list in order; null at the end.
     CFavoriteItem* getFirstItem();
     CFavoriteItem* getNextItem();
-    // The first item with exactly this display text, or null.
+    // The first item with exactly this display text; else the user favorite whose name is
+    // this text but for its case, since the registry holds both as one value; else null.
     CFavoriteItem* findByDescription(const char* description) const;
 
     // The current favorite; when none is set, the first whose record equals the model's.
@@ -58,10 +59,15 @@ public:
     // settings, "<untitled>", a preset), whether or not it is in the list.
     bool isNameAllowed(const char* name) const;
     // Stores the model's settings under a description: a new user favorite, or with
-    // overwrite the existing item of that description. A failed store leaves the list as it
-    // was.
+    // overwrite the existing item of that description (or of its name in another case). A
+    // failed store leaves the list as it was.
     bool saveCurrentSettings(const char* description, bool overwrite);
     bool deleteItem(const char* description);
+    // Stores a user favorite's settings under a new name and removes the old one; it stays
+    // current and default. Another favorite that holds the new name (in any case) is
+    // replaced only with overwrite. A name that differs only in case renames the favorite.
+    // On false nothing stored is lost.
+    bool renameItem(const char* description, const char* newName, bool overwrite);
     // Stores the model's settings as "Last used settings"; true only when that favorite was
     // added to the list by this call.
     bool updateLastUsedSettings();
@@ -76,6 +82,11 @@ private:
     void pickDefault();
     // Adds one item of `kind`; the new item, or null when none was added.
     CFavoriteItem* addItem(uint32_t kind, const char* name);
+    // Adds a user favorite with `settings` stored under it; null (and nothing added) when
+    // they cannot be stored.
+    CFavoriteItem* addStored(const char* name, const ScanSettings& settings);
+    // The user favorite, other than `except`, whose name is `name` in any case.
+    CFavoriteItem* findStoredTwin(const char* name, const CFavoriteItem* except) const;
     // Takes an item out of both lists and deletes it.
     void removeItem(CFavoriteItem* item);
 

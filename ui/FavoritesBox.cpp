@@ -220,13 +220,6 @@ void CFavoritesBox::addName(const char* text)
         m_box.AddString(text);
 }
 
-void CFavoritesBox::removeName(const char* text)
-{
-    const int index = FindExact(m_box, text);
-    if (index >= 0)
-        m_box.DeleteString(index);
-}
-
 void CFavoritesBox::showDefaultCheck()
 {
     // Deleting items moves the rest up under the check list's remembered index, so every
@@ -265,11 +258,11 @@ CFavoritesBox::Target CFavoritesBox::chooseTarget(const CString& text, const CFa
     return Target::Replace;
 }
 
-CString CFavoritesBox::store(const CString& text, const CFavoriteItem* except)
+CString CFavoritesBox::store(const CString& text)
 {
     CFavoriteMngr* favorites = CFavoriteMngr::instance();
     CString target;
-    switch (chooseTarget(text, except, target))
+    switch (chooseTarget(text, nullptr, target))
     {
     case Target::New:
         if (favorites->saveCurrentSettings(target, false))
@@ -290,7 +283,7 @@ void CFavoritesBox::onSave()
 {
     const CString text = name();
     if (acceptName(text))
-        store(text, nullptr);
+        store(text);
     updateCurrentFavorite(true);
 }
 
@@ -336,62 +329,21 @@ void CFavoritesBox::onRename()
     if (!acceptName(text))
         return;
     CFavoriteItem* current = favorites->getCurrent();
-    // Only a stored favorite has a name to change; the old item's facts are taken now,
-    // since deleting it ends the item.
+    // Only a stored favorite has a name to change.
     if (current != nullptr && current->kind() == fkUser && !Same(text, current->getDescription()))
     {
         const CString oldName = current->getDescription();
-        const bool wasDefault = current == favorites->getDefault();
-        const CString stored = ::lstrcmpiA(text, oldName) == 0 ? renameCase(oldName, text) : renameTo(current, text);
-        // The favorite stays the default under whichever name it kept.
-        const CString& kept = stored.GetLength() > 0 ? stored : oldName;
-        if (wasDefault && favorites->findByDescription(kept) != nullptr)
-            favorites->setDefault(kept.GetString());
-        showDefaultCheck();
+        CString target = text;
+        // Its own name in another case is just renamed; another favorite's name asks first.
+        Target choice = ::lstrcmpiA(text, oldName) == 0 ? Target::New : chooseTarget(text, current, target);
+        if (choice != Target::Refused)
+        {
+            if (favorites->renameItem(oldName, target, choice == Target::Replace))
+                updateFavoritesCombobox();
+            else
+                UILog()->Print("CMainFrame::OnFavorites: <%s> is kept, nothing was stored under <%s>", oldName.GetString(),
+                               target.GetString());
+        }
     }
     updateCurrentFavorite(true);
-}
-
-CString CFavoritesBox::renameTo(CFavoriteItem* current, const CString& newName)
-{
-    const CString oldName = current->getDescription();
-    // The settings go under the new name first: the old favorite is removed only once they
-    // are stored, so a refused overwrite or a failed write loses nothing.
-    const CString stored = store(newName, current);
-    if (stored.GetLength() == 0)
-    {
-        UILog()->Print("CMainFrame::OnFavorites: <%s> is kept, nothing was stored under <%s>", oldName.GetString(),
-                       newName.GetString());
-        return stored;
-    }
-    if (CFavoriteMngr::instance()->deleteItem(oldName))
-        removeName(oldName);
-    else
-        UILog()->Print("CMainFrame::OnFavorites: <%s> is stored, <%s> could not be removed", stored.GetString(),
-                       oldName.GetString());
-    return stored;
-}
-
-CString CFavoritesBox::renameCase(const CString& oldName, const CString& newName)
-{
-    CFavoriteMngr* favorites = CFavoriteMngr::instance();
-    // Both names are one stored value, which storing first and deleting then would remove.
-    // So the old one goes first, and the settings (still the old favorite's) are stored
-    // back under it when the new name fails.
-    if (!favorites->deleteItem(oldName))
-    {
-        UILog()->Print("CMainFrame::OnFavorites: <%s> could not be removed, it is kept", oldName.GetString());
-        return CString();
-    }
-    removeName(oldName);
-    if (favorites->saveCurrentSettings(newName, true))
-    {
-        addName(newName);
-        return newName;
-    }
-    UILog()->Print("CMainFrame::OnFavorites: nothing was stored under <%s>, <%s> is stored again", newName.GetString(),
-                   oldName.GetString());
-    if (favorites->saveCurrentSettings(oldName, false))
-        addName(oldName);
-    return CString();
 }

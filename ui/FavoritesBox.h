@@ -11,8 +11,8 @@ class CFavoriteItem;
 // manager's, the check mark sits on the default favorite, and one of "Save", "Delete" and
 // "Rename" stands in the buttons' common place, chosen by what the edit holds. Saving,
 // deleting, renaming and the default ask and report through the module's message boxes,
-// owned by the main window. Items are found by their exact text, as the manager compares
-// names, so "Photo" and "photo" are two favorites.
+// owned by the main window. Rows are found by their exact text, so a preset's text and a
+// user favorite's name that differs from it only in case are two rows.
 class CFavoritesBox
 {
 public:
@@ -64,7 +64,6 @@ private:
     bool ask(int kind);
     // Adds the text unless an item of exactly that text is listed already.
     void addName(const char* name);
-    void removeName(const char* name);
     // The check mark moved onto the manager's default favorite.
     void showDefaultCheck();
     void onSave();
@@ -84,12 +83,7 @@ private:
     Target chooseTarget(const CString& text, const CFavoriteItem* except, CString& target);
     // Saves the settings as chooseTarget decides and lists the name; the name they were
     // stored under, empty when nothing was stored.
-    CString store(const CString& text, const CFavoriteItem* except);
-    // The two ways of renaming the current favorite; the name the settings are stored
-    // under, empty when the favorite kept its old name.
-    CString renameTo(CFavoriteItem* current, const CString& newName);
-    // Names that differ only in case.
-    CString renameCase(const CString& oldName, const CString& newName);
+    CString store(const CString& text);
 
     CCheckComboBox& m_box;
     HWND m_dialog = nullptr;

@@ -31,11 +31,6 @@ namespace
 constexpr uint32_t kMainFrameIds[] = {spResolution, spColorMode, spScale,     spUnits,
                                       spSelection,  spDocSource, spTransparency, spAny};
 
-// The main window's three favorite display names, looked up on first use.
-LocalizedText g_untitledName("<untitled>", "Preset favorites");
-LocalizedText g_deviceDefaultName("Device default", "Preset favorites");
-LocalizedText g_lastUsedName(CFavoriteItem::kLastUsedName, "Preset favorites");
-
 const char* TrueFalse(uint8_t value) { return value != 0 ? "TRUE" : "FALSE"; }
 
 void LogFour(const char* format, const int32_t values[4])
@@ -949,7 +944,7 @@ LRESULT CMainFrame::OnScan()
     if (CFavoriteMngr* favorites = CFavoriteMngr::instance())
         if (favorites->updateLastUsedSettings())
             SendDlgItemMessage(kFavorites, CB_ADDSTRING, 0,
-                               reinterpret_cast<LPARAM>(g_lastUsedName.c_str()));
+                               reinterpret_cast<LPARAM>(CFavoriteItem::lastUsedText()));
     m_busy = false;
     return 0;
 }

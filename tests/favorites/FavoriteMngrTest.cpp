@@ -348,6 +348,157 @@ TEST_F(FavoriteMngrTest, HostileStoredFavoritesAreListedAndAppliedNormalised)
     EXPECT_FALSE(IsStored("Garbage"));
 }
 
+TEST_F(FavoriteMngrTest, ANameThatDiffersOnlyInCaseIsTheStoredFavorite)
+{
+    // The registry holds "Office" and "office" as one value: the manager never lists both.
+    const ScanSettings office = DistinctRecord(400);
+    StoreRecord("Office", office);
+    CFavoriteMngr* favorites = Attach();
+    CFavoriteItem* item = favorites->findByDescription("Office");
+    ASSERT_NE(item, nullptr);
+    for (const char* twin : {"office", "OFFICE", "oFFICE"})
+        EXPECT_EQ(favorites->findByDescription(twin), item) << twin;
+
+    SetModel(DistinctRecord(1200));
+    EXPECT_FALSE(favorites->saveCurrentSettings("office", false));
+    EXPECT_EQ(log.Count("CFavoriteMngr::saveCurrentSettings: can't rewrite <office>"), 1u);
+    EXPECT_TRUE(SameBytes(StoredBytes("Office"), office));
+    EXPECT_TRUE(favorites->saveCurrentSettings("OFFICE", true));
+    EXPECT_TRUE(SameBytes(StoredBytes("Office"), model->params()));
+    EXPECT_EQ(StoredNames(), (std::vector<std::string>{"Office"}));
+    EXPECT_EQ(CountKind(favorites, fkUser), 1u);
+    EXPECT_STREQ(item->getName(), "Office") << "the stored name keeps its case";
+
+    EXPECT_TRUE(favorites->deleteItem("office"));
+    EXPECT_TRUE(StoredNames().empty());
+    EXPECT_EQ(CountKind(favorites, fkUser), 0u);
+}
+
+TEST_F(FavoriteMngrTest, TheLastUsedSettingsNameIsReservedInAnyCase)
+{
+    CFavoriteMngr* favorites = Attach();
+    SetModel(DistinctRecord(1200));
+    for (const char* twin : {"last used settings", "LAST USED SETTINGS", "Last Used Settings"})
+    {
+        EXPECT_FALSE(favorites->isNameAllowed(twin)) << twin;
+        EXPECT_FALSE(favorites->saveCurrentSettings(twin, true)) << twin;
+    }
+    EXPECT_TRUE(StoredNames().empty());
+    // The first scan still adds its own favorite, the only one of that name.
+    EXPECT_TRUE(favorites->updateLastUsedSettings());
+    EXPECT_EQ(CountKind(favorites, fkLastUsed), 1u);
+    EXPECT_EQ(CountKind(favorites, fkUser), 0u);
+
+    // A stored favorite of an older build under such a name stays readable as it is.
+    CFavoriteMngr::destroy();
+    DeleteProductKey();
+    StoreRecord("last used settings", DistinctRecord(300));
+    favorites = Attach();
+    ASSERT_NE(favorites->findByDescription("last used settings"), nullptr);
+    EXPECT_TRUE(favorites->setCurrent("last used settings"));
+    EXPECT_EQ(model->params().resolution, 300u);
+}
+
+TEST_F(FavoriteMngrTest, RenameMovesTheSettingsAndKeepsTheFavoriteCurrentAndDefault)
+{
+    const ScanSettings office = DistinctRecord(400);
+    const ScanSettings home = DistinctRecord(150);
+    struct Case
+    {
+        const char* newName;
+        bool overwrite;
+        bool renamed;
+        std::vector<std::string> stored; // sorted
+        const char* holder;              // the value holding Office's settings afterwards
+    };
+    const Case cases[] = {
+        {"Office 2", false, true, {"Home", "Office 2"}, "Office 2"},
+        // Only the case: one stored value, which must survive under the new name.
+        {"office", false, true, {"Home", "office"}, "office"},
+        {"OFFICE", true, true, {"Home", "OFFICE"}, "OFFICE"},
+        // Another favorite's name, in any case: replaced only when asked.
+        {"Home", false, false, {"Home", "Office"}, "Office"},
+        {"HOME", false, false, {"Home", "Office"}, "Office"},
+        {"hOME", true, true, {"Home"}, "Home"},
+        {"Office", false, true, {"Home", "Office"}, "Office"},
+        // Reserved names are refused and lose nothing.
+        {"last used settings", true, false, {"Home", "Office"}, "Office"},
+        {kDeviceDefaultText, true, false, {"Home", "Office"}, "Office"},
+        {"photo", true, false, {"Home", "Office"}, "Office"},
+        {"", true, false, {"Home", "Office"}, "Office"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.newName);
+        CFavoriteMngr::destroy();
+        DeleteProductKey();
+        WritePresets(kPresets);
+        StoreRecord("Home", home);
+        StoreRecord("Office", office);
+        StoreCurrentName("Office");
+        CFavoriteMngr* favorites = Attach();
+        ASSERT_STREQ(favorites->getCurrent()->getName(), "Office");
+
+        EXPECT_EQ(favorites->renameItem("Office", c.newName, c.overwrite), c.renamed);
+        std::vector<std::string> stored = StoredNames();
+        std::sort(stored.begin(), stored.end());
+        EXPECT_EQ(stored, c.stored);
+        EXPECT_TRUE(SameBytes(StoredBytes(c.holder), office));
+        if (std::string(c.holder) != "Home")
+        {
+            EXPECT_TRUE(SameBytes(StoredBytes("Home"), home));
+        }
+        // The list is what is stored, and the favorite is current and default by its name.
+        EXPECT_EQ(CountKind(favorites, fkUser), c.stored.size());
+        ASSERT_NE(favorites->getCurrent(), nullptr);
+        ASSERT_NE(favorites->getDefault(), nullptr);
+        EXPECT_EQ(favorites->getCurrent(), favorites->getDefault());
+        EXPECT_EQ(favorites->getCurrent(), favorites->findByDescription(c.holder));
+        EXPECT_EQ(StoredCurrentName(), c.holder);
+    }
+}
+
+TEST_F(FavoriteMngrTest, OnlyUserFavoritesAreRenamed)
+{
+    WritePresets(kPresets);
+    CFavoriteMngr* favorites = Attach();
+    favorites->updateLastUsedSettings();
+    for (const char* builtIn : {kPhotoText, kDeviceDefaultText, kLastUsedText, "Nobody"})
+        EXPECT_FALSE(favorites->renameItem(builtIn, "Mine", true)) << builtIn;
+    EXPECT_FALSE(favorites->renameItem(nullptr, "Mine", true));
+    EXPECT_EQ(StoredNames(), (std::vector<std::string>{"Last used settings"}));
+    EXPECT_EQ(CountKind(favorites, fkUser), 0u);
+}
+
+TEST_F(FavoriteMngrTest, TheSpecialFavoritesFollowTheLanguageLoadedNow)
+{
+    WriteLanguageData("LUMBRAde.DAT", "[Preset favorites]\r\nDevice default=Vorgabe des Scanners\r\n"
+                                      "Last used settings=Letzter Scan\r\n<untitled>=(ohne Namen)\r\n");
+    struct Restore
+    {
+        ~Restore() { LoadLanguageData("LUMBRA.DAT"); }
+    } restore;
+    CFavoriteMngr* favorites = Attach();
+    SetModel(DistinctRecord(300));
+    ASSERT_TRUE(favorites->updateLastUsedSettings());
+    EXPECT_EQ(List(favorites), (std::vector<Listed>{{fkDeviceDefault, kDeviceDefaultText}, {fkLastUsed, kLastUsedText}}));
+    EXPECT_STREQ(CFavoriteItem::untitledText(), kUntitledText);
+
+    // The language changes within the process: every special row follows it, and its
+    // texts are found and refused as names in the new language.
+    LoadLanguageData("LUMBRAde.DAT");
+    EXPECT_EQ(List(favorites),
+              (std::vector<Listed>{{fkDeviceDefault, "Vorgabe des Scanners"}, {fkLastUsed, "Letzter Scan"}}));
+    EXPECT_STREQ(CFavoriteItem::untitledText(), "(ohne Namen)");
+    ASSERT_NE(favorites->findByDescription("Letzter Scan"), nullptr);
+    EXPECT_EQ(favorites->findByDescription(kLastUsedText), nullptr);
+    for (const char* name : {"Vorgabe des Scanners", "Letzter Scan", "(ohne Namen)"})
+        EXPECT_FALSE(favorites->isNameAllowed(name)) << name;
+
+    LoadLanguageData("LUMBRA.DAT");
+    EXPECT_EQ(List(favorites), (std::vector<Listed>{{fkDeviceDefault, kDeviceDefaultText}, {fkLastUsed, kLastUsedText}}));
+}
+
 TEST_F(FavoriteMngrTest, SingleInstanceAndNullNames)
 {
     CFavoriteMngr* favorites = CFavoriteMngr::create();

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "../common/RegistryValues.h"
 #include "FavoriteMngr.h"
 #include "LocalizationMngr.h"
 #include "ModuleGlobals.h"
@@ -46,9 +47,7 @@ public:
                                     "\r\nLast used settings=" + kLastUsedText + "\r\n<untitled>=" + kUntitledText +
                                     "\r\nPre-set: Photo=" + kPhotoText + "\r\n");
         WriteFile("LUMBRA.VER", "[Version]\r\n");
-        const std::string folder = ProgramFolder();
-        GetLocalizationMngr().Load((folder + "\\LUMBRA.DAT").c_str(), (folder + "\\LUMBRA.VER").c_str(),
-                                   (folder + "\\LUMBRA.VER").c_str());
+        LoadLanguageData("LUMBRA.DAT");
         ASSERT_STREQ(GetFullProductName(), kProductName);
         DeleteProductKey();
     }
@@ -61,6 +60,18 @@ public:
 
 const ::testing::Environment* const registered = ::testing::AddGlobalTestEnvironment(new FavoritesEnvironment);
 } // namespace
+
+void LoadLanguageData(const char* file)
+{
+    const std::string folder = ProgramFolder();
+    GetLocalizationMngr().Load((folder + "\\" + file).c_str(), (folder + "\\LUMBRA.VER").c_str(),
+                               (folder + "\\LUMBRA.VER").c_str());
+}
+
+void WriteLanguageData(const char* file, const std::string& content)
+{
+    WriteFile(file, content);
+}
 
 std::string FavoritesKey()
 {
@@ -111,6 +122,11 @@ std::vector<unsigned char> StoredBytes(const char* name)
 bool IsStored(const char* name)
 {
     return RegGetValueA(HKEY_CURRENT_USER, FavoritesKey().c_str(), name, RRF_RT_ANY, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
+}
+
+std::vector<std::string> StoredNames()
+{
+    return regtest::ValueNames(FavoritesKey());
 }
 
 std::string StoredCurrentName()

@@ -25,6 +25,11 @@ constexpr const char kProductName[] = "LUMBRA2 favorites tests";
 std::string FavoritesKey();
 void DeleteProductKey();
 
+// Loads the text service from a language data file beside the program (LUMBRA.DAT is the
+// one every test starts with), or writes such a file.
+void LoadLanguageData(const char* file);
+void WriteLanguageData(const char* file, const std::string& content);
+
 // Presets.ini beside the program; null removes it.
 void WritePresets(const char* content);
 
@@ -35,6 +40,8 @@ void StoreCurrentName(const char* name);
 // The stored bytes of a value, empty when it is missing.
 std::vector<unsigned char> StoredBytes(const char* name);
 bool IsStored(const char* name);
+// The stored value names in registry order, the default value left out.
+std::vector<std::string> StoredNames();
 // The default value's text, or "<absent>".
 std::string StoredCurrentName();
 bool SameBytes(const std::vector<unsigned char>& stored, const ScanSettings& record);

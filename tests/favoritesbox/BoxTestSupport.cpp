@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "../common/InProcessFrame.h"
+#include "../common/RegistryValues.h"
 #include "../common/ScratchLanguage.h"
 #include "../common/UiInput.h"
 #include "FavoriteMngr.h"
@@ -134,21 +135,7 @@ bool IsStored(const char* name)
 
 std::vector<std::string> StoredNames()
 {
-    std::vector<std::string> names;
-    HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, FavoritesKey().c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
-        return names;
-    for (DWORD i = 0;; ++i)
-    {
-        char name[256] = {};
-        DWORD length = sizeof name;
-        if (RegEnumValueA(key, i, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
-            break;
-        if (name[0] != '\0')
-            names.push_back(name);
-    }
-    RegCloseKey(key);
-    return names;
+    return regtest::ValueNames(FavoritesKey());
 }
 
 std::string StoredCurrentName()

@@ -2,7 +2,7 @@
 // "Delete", a new name typed with "Rename", settings no favorite holds with "Save", the
 // device default with its read-only name, and the dropped list with the default's check mark; in English,
 // German and mirrored German. Saved as build/pictures/favorites-box.png. The special
-// favorites' names are looked up once a process, so they keep the first language's text.
+// favorites' names follow the language loaded for each row.
 
 #include <gtest/gtest.h>
 
