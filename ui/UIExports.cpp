@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "DSCallbackHandler.h"
+#include "IniSectionCache.h"
 #include "Logger.h"
 #include "MainFrame.h"
 #include "ParametersMngr.h"
@@ -14,6 +15,8 @@ namespace
 {
 HWND ShowUIUnsafe(HWND parent, DSCallback* callback, bool scanMode, UiState* state)
 {
+    // The window's way up asks for some five hundred texts: each section read once.
+    CTextLookupBatch lookups;
     CDSCallbackHandler::setInstance(callback);
     if (CParametersMngr* model = CParametersMngr::create())
         model->loadParameters();

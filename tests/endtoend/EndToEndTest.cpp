@@ -844,15 +844,15 @@ TEST(ModuleUnload, TheGermanDialogShowsItsOwnTexts)
 
 namespace
 {
-// A copy of the shipping folder whose language data asks for the mirrored layout.
-class MirroredInstall
+// A copy of the shipping folder of the test's own, named `tag`.
+class InstallCopy
 {
 public:
-    MirroredInstall()
+    explicit InstallCopy(const char* tag)
     {
         char temp[MAX_PATH] = {};
         ::GetTempPathA(MAX_PATH, temp);
-        m_folder = std::string(temp) + "lumbra-mirrored-" + std::to_string(::GetCurrentProcessId());
+        m_folder = std::string(temp) + "lumbra-" + tag + "-" + std::to_string(::GetCurrentProcessId());
         ::CreateDirectoryA(m_folder.c_str(), nullptr);
         WIN32_FIND_DATAA found;
         HANDLE search = ::FindFirstFileA((ShippingFolder() + "\\*").c_str(), &found);
@@ -866,10 +866,8 @@ public:
             }
         while (::FindNextFileA(search, &found));
         ::FindClose(search);
-        ::WritePrivateProfileStringA("Common", "MirrorLayout", "1", Path("LUMBRA.DAT").c_str());
-        ::WritePrivateProfileStringA(nullptr, nullptr, nullptr, Path("LUMBRA.DAT").c_str());
     }
-    ~MirroredInstall()
+    ~InstallCopy()
     {
         for (const std::string& name : m_files)
             ::DeleteFileA(Path(name.c_str()).c_str());
@@ -880,6 +878,17 @@ public:
 private:
     std::string m_folder;
     std::vector<std::string> m_files;
+};
+
+// A copy of the shipping folder whose language data asks for the mirrored layout.
+class MirroredInstall : public InstallCopy
+{
+public:
+    MirroredInstall() : InstallCopy("mirrored")
+    {
+        ::WritePrivateProfileStringA("Common", "MirrorLayout", "1", Path("LUMBRA.DAT").c_str());
+        ::WritePrivateProfileStringA(nullptr, nullptr, nullptr, Path("LUMBRA.DAT").c_str());
+    }
 };
 
 // The mirrored dialog from its own install, after a prescan of a page of `pixel`
@@ -1080,5 +1089,59 @@ TEST(ModuleUnload, TheMirroredSelectionRectangleStandsOverWhatItSelects)
             << "an outline column at " << x << ", the square spans " << squareLeft << " to " << squareRight;
     }
     EXPECT_TRUE(leftSide && rightSide) << "both sides of the outline stand at the square's";
+}
+} // namespace
+
+namespace
+{
+// The rename button's text, as a ShowUI of the install's module shows it.
+std::string RenameTextOfAShowUI(ShowUIProc showUI, CloseUIProc closeUI)
+{
+    CSimScanner scanner;
+    HWND window = showUI(nullptr, &scanner, true, nullptr);
+    if (window == nullptr)
+        return "<no window>";
+    char text[64] = {};
+    ::GetDlgItemTextA(window, IDC_FAVORITE_RENAME, text, sizeof(text));
+    closeUI(nullptr);
+    return text;
+}
+
+TEST(ModuleUnload, LanguageDataRewrittenBetweenTwoShowUIsIsSeenAtOnce)
+{
+    InstallCopy install("rewritten");
+    const std::string dat = install.Path("LUMBRA.DAT");
+    HMODULE dll = ::LoadLibraryA(install.Path("LUMBRA2.DLL").c_str());
+    ASSERT_NE(dll, nullptr);
+    auto showUI = reinterpret_cast<ShowUIProc>(reinterpret_cast<void*>(::GetProcAddress(dll, "ShowUI")));
+    auto closeUI = reinterpret_cast<CloseUIProc>(reinterpret_cast<void*>(::GetProcAddress(dll, "CloseUI")));
+    EXPECT_EQ(RenameTextOfAShowUI(showUI, closeUI), "Rename");
+
+    // Rewritten as another program would, within milliseconds of the last ShowUI.
+    std::string content;
+    {
+        HANDLE file = ::CreateFileA(dat.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(file, INVALID_HANDLE_VALUE);
+        content.resize(::GetFileSize(file, nullptr));
+        DWORD read = 0;
+        ::ReadFile(file, content.data(), DWORD(content.size()), &read, nullptr);
+        ::CloseHandle(file);
+    }
+    const size_t at = content.find("\nRename=Rename");
+    ASSERT_NE(at, std::string::npos);
+    content.replace(at, 14, "\nRename=Umtaufen");
+    {
+        HANDLE file = ::CreateFileA(dat.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        ASSERT_NE(file, INVALID_HANDLE_VALUE);
+        DWORD written = 0;
+        ::WriteFile(file, content.data(), DWORD(content.size()), &written, nullptr);
+        ::CloseHandle(file);
+    }
+    EXPECT_EQ(RenameTextOfAShowUI(showUI, closeUI), "Umtaufen");
+
+    // And through the profile functions, as the tests and an installer write it.
+    ::WritePrivateProfileStringA("Ravur2 for Tessaro Dialog", "Rename", "Neu benennen", dat.c_str());
+    EXPECT_EQ(RenameTextOfAShowUI(showUI, closeUI), "Neu benennen");
+    ::FreeLibrary(dll);
 }
 } // namespace

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "IniSectionCache.h"
 #include "Logger.h"
 
 CResDataStorage::CResDataStorage(const char* path)
@@ -48,8 +49,7 @@ CString CIniDataStorage::GetString(const char* section, const char* key)
     if (!IsTextAddress(m_path, section, key))
         return CString();
     char* buffer = m_buffer.GetBuffer(kResDataValueLimit + 1);
-    const DWORD read = GetPrivateProfileStringA(section, key, "", buffer, kResDataValueLimit + 1, m_path);
-    buffer[read <= static_cast<DWORD>(kResDataValueLimit) ? read : kResDataValueLimit] = '\0';
+    ReadProfileText(section, key, buffer, kResDataValueLimit + 1);
     // The file writes a line break as backslash-n; CR LF has the same length, so in place.
     for (char* p = buffer; p[0] != '\0' && p[1] != '\0'; ++p)
     {
@@ -68,15 +68,31 @@ bool CIniDataStorage::WriteString(const char* section, const char* key, const ch
 {
     if (!IsTextAddress(m_path, section, key) || value == nullptr)
         return false;
-    return WritePrivateProfileStringA(section, key, value, m_path) != FALSE;
+    const bool written = WritePrivateProfileStringA(section, key, value, m_path) != FALSE;
+    // Even a failed write may have changed the file.
+    CIniSectionCache::ForgetSection(section);
+    return written;
 }
 
 bool CIniDataStorage::KeyExists(const char* section, const char* key)
 {
     if (!IsTextAddress(m_path, section, key))
         return false;
-    char probe[2] = {};
-    return GetPrivateProfileStringA(section, key, "", probe, sizeof(probe), m_path) > 0;
+    // Three bytes, not two: through two, a one-character text in quotes ("a") reads as empty,
+    // and the module would write over it as a missing key.
+    char probe[3] = {};
+    return ReadProfileText(section, key, probe, sizeof(probe)) > 0;
+}
+
+int CIniDataStorage::ReadProfileText(const char* section, const char* key, char* buffer, unsigned size)
+{
+    const int cached = CIniSectionCache::GetString(m_path, section, key, buffer, size);
+    if (cached >= 0)
+        return cached;
+    const DWORD read = GetPrivateProfileStringA(section, key, "", buffer, size, m_path);
+    const DWORD length = read < size ? read : size - 1;
+    buffer[length] = '\0';
+    return static_cast<int>(length);
 }
 
 CResDataStorage* StorageFactory::CreateStorage(const char* path)

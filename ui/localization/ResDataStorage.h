@@ -51,6 +51,10 @@ public:
     bool KeyExists(const char* section, const char* key) override;
 
 private:
+    // The text as GetPrivateProfileStringA copies it into `size` bytes, from the current
+    // lookup batch's sections when it holds them; its length.
+    int ReadProfileText(const char* section, const char* key, char* buffer, unsigned size);
+
     CString m_buffer;
 };
 
