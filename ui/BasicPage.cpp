@@ -346,8 +346,6 @@ void CBasicPage::updateUnit(bool fromModel)
         unit = unitNow();
     const UnitFormat* format = FindUnitFormat(unit);
     setSizeRanges(format ? format->textLimit : kSizeTextLimit);
-    // The same length reads differently in another unit, even when the number agrees.
-    m_shownWidth = m_shownHeight = -1.0;
     updateSize(true);
 }
 
@@ -402,6 +400,10 @@ void CBasicPage::updateSize(bool fromModel)
         model()->getSelection(&selection, true);
         const uint32_t unit = unitNow();
         const uint32_t dpi = dpiNow();
+        // The same length reads differently in another unit, even when the number agrees; in
+        // the unit already shown an edit is rewritten only when its number differs.
+        if (unit != m_shownUnit)
+            m_shownWidth = m_shownHeight = -1.0;
         // FromModelLength gives 0 for a pixel unit at 0 dpi: no division by the resolution.
         const double width = FromModelLength(selection.right - selection.left, unit, dpi);
         const double height = FromModelLength(selection.bottom - selection.top, unit, dpi);
@@ -417,6 +419,7 @@ void CBasicPage::updateSize(bool fromModel)
             m_shownHeight = FromModelLength(shown, unit, dpi);
             m_writingSize = false;
         }
+        m_shownUnit = unit;
     }
     updatePaper(true);
 }
@@ -434,7 +437,8 @@ void CBasicPage::updateLimits()
 
 void CBasicPage::fillPapers()
 {
-    m_paper.ResetContent();
+    uint32_t ids[CPaperMngr::kPaperCount] = {};
+    int count = 0;
     if (CPaperMngr* papers = CPaperMngr::instance()) {
         // The walk visits each row once at most, whatever the manager answers.
         int index = papers->getFirstPaper();
@@ -443,15 +447,40 @@ void CBasicPage::fillPapers()
             const int next = papers->getNextPaper(index, &id);
             if (index < 0 || index >= CPaperMngr::kPaperCount)
                 break;
-            AddItem(m_paper, GetPaperMap(), id);
+            ids[count++] = id;
             index = next;
         }
     }
-    if (m_paper.GetCount() <= 0)
-        AddItem(m_paper, GetPaperMap(), kCustomPaper);
+    // A refresh (Reset, a favorite, a source of the same sizes) mostly finds the papers the list
+    // already holds; rebuilding it costs a text lookup and two messages per item.
+    if (!listHolds(m_paper, ids, count)) {
+        m_paper.ResetContent();
+        for (int i = 0; i < count; ++i)
+            AddItem(m_paper, GetPaperMap(), ids[i]);
+        if (m_paper.GetCount() <= 0)
+            AddItem(m_paper, GetPaperMap(), kCustomPaper);
+    }
     // The ranges changed with the source: the size is shown again within them, which also
     // brings the paper list to the current paper.
     updateLimits();
+}
+
+bool CBasicPage::listHolds(const CCustomComboBox& list, const uint32_t* ids, int count)
+{
+    if (!list.IsWindow())
+        return false;
+    // No paper at all is shown as the one Custom item.
+    static constexpr uint32_t kOnlyCustom[] = {kCustomPaper};
+    if (count == 0) {
+        ids = kOnlyCustom;
+        count = 1;
+    }
+    if (list.GetCount() != count)
+        return false;
+    for (int i = 0; i < count; ++i)
+        if (static_cast<uint32_t>(list.GetItemData(i)) != ids[i])
+            return false;
+    return true;
 }
 
 void CBasicPage::updatePaper(bool fromModel)

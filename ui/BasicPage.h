@@ -120,6 +120,8 @@ private:
     uint32_t dpiNow() const;
     // The selected item's data, or false for an empty list or no selection.
     static bool selectedData(const CCustomComboBox& list, uint32_t* data);
+    // Whether the paper list holds exactly these papers, in this order (none: Custom alone).
+    static bool listHolds(const CCustomComboBox& list, const uint32_t* ids, int count);
 
     void alignUnitList();
     void fillUnits();
@@ -158,4 +160,6 @@ private:
     uint32_t m_docSourceCount = 0;
     double m_shownWidth = -1.0;
     double m_shownHeight = -1.0;
+    // The display unit of the shown width and height; 0 before they are first written.
+    uint32_t m_shownUnit = 0;
 };

@@ -107,7 +107,20 @@ void CHistogramPage::updateParameter(uint32_t id)
         enable(mode, m_channel);
         updateMainChannelName(mode);
     }
-    fetch();
+    // The page's own style, not its parents': a page the accordion has hidden shows nothing
+    // until it is opened, while the open page of a window still coming up paints at once.
+    if (IsWindow() && (GetStyle() & WS_VISIBLE) == 0)
+        m_stale = true;
+    else
+        fetch();
+}
+
+LRESULT CHistogramPage::OnShowWindow(UINT, WPARAM wParam, LPARAM, BOOL& handled)
+{
+    handled = FALSE;
+    if (wParam != FALSE && m_stale)
+        fetch();
+    return 0;
 }
 
 uint32_t CHistogramPage::modelColorMode() const
@@ -123,6 +136,7 @@ bool CHistogramPage::graphEnabled() const
 
 void CHistogramPage::fetch()
 {
+    m_stale = false;
     // Without the manager the page shows what it last had.
     if (CScanMngr* scan = CScanMngr::instance(); scan != nullptr && CParametersMngr::instance() != nullptr)
         scan->GetImageHistogram(&m_histogram);

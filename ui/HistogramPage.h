@@ -55,6 +55,7 @@ public:
     BEGIN_MSG_MAP_EX(CHistogramPage)
         MESSAGE_HANDLER(WM_INITDIALOG, OnInitDialog)
         MESSAGE_HANDLER(WM_MOUSEMOVE, OnMouseMove)
+        MESSAGE_HANDLER(WM_SHOWWINDOW, OnShowWindow)
         COMMAND_HANDLER(IDC_HIST_CHANNEL, CBN_SELCHANGE, OnChannelChange)
         CHAIN_MSG_MAP(Background)
         CHAIN_MSG_MAP(Form)
@@ -65,6 +66,7 @@ private:
     LRESULT OnInitDialog(UINT message, WPARAM wParam, LPARAM lParam, BOOL& handled);
     LRESULT OnMouseMove(UINT, WPARAM, LPARAM lParam, BOOL& handled);
     LRESULT OnChannelChange(WORD, WORD, HWND, BOOL&);
+    LRESULT OnShowWindow(UINT, WPARAM wParam, LPARAM, BOOL& handled);
 
     void applyChannel();
     void enable(uint32_t colorMode, uint32_t channel);
@@ -79,6 +81,9 @@ private:
     uint32_t m_channel = 0;
     uint32_t m_rememberedChannel = 0;
     uint8_t m_forced = 0;
+    // Set while the accordion keeps the page hidden and a setting changed: the histogram is
+    // fetched once when the page is shown, not on every change nobody sees.
+    bool m_stale = false;
     CImageHistogram m_histogram;
     CString m_pixelsPrefix;
     CString m_levelPrefix;

@@ -292,6 +292,24 @@ TEST_F(HistogramPageTest, WithoutTheScanDataManagerThePageKeepsWhatItHad)
     EXPECT_EQ(TextOf(Item(IDC_HIST_MEAN)), "Mean : 144.13");
 }
 
+TEST_F(HistogramPageTest, AHiddenPageFetchesNothingUntilItIsShownAndThenShowsTheLatestPrescan)
+{
+    OpenPage();
+    SetColorMode(cmTrueColor);
+    auto darkCount = [&] {
+        const uint32_t* counts = page->histogram().GetHistogram(0);
+        return counts != nullptr ? counts[60] : 0u;
+    };
+    // Hidden as the accordion hides a page that is not open.
+    ::ShowWindow(page->m_hWnd, SW_HIDE);
+    Prescan();
+    EXPECT_NE(darkCount(), kWidth * kDarkRows) << "nothing is fetched for a page nobody sees";
+    ::ShowWindow(page->m_hWnd, SW_SHOW);
+    EXPECT_EQ(darkCount(), kWidth * kDarkRows);
+    EXPECT_EQ(TextOf(Item(IDC_HIST_MEAN)), "Mean : 144.13");
+    EXPECT_EQ(TextOf(Item(IDC_HIST_PIXELS)), "Pixels : 558,649");
+}
+
 TEST(HistogramPageAlone, BeforeAnyFetchTheGraphHasNoCountsAndTheLevelNoCount)
 {
     INITCOMMONCONTROLSEX init = {sizeof init, ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};

@@ -262,6 +262,72 @@ TEST_F(BasicPageTest, ChoosingAPaperSizesTheSelectionAndTheEditsFollow)
     EXPECT_EQ(SelectedData(paper), 100u);
 }
 
+// The papers the manager enables for the current source, in its order.
+std::vector<uint32_t> EnabledPapers()
+{
+    std::vector<uint32_t> ids;
+    CPaperMngr* papers = CPaperMngr::instance();
+    int index = papers != nullptr ? papers->getFirstPaper() : -1;
+    for (int guard = 0; index != -1 && guard < CPaperMngr::kPaperCount; ++guard) {
+        uint32_t id = 0;
+        const int next = papers->getNextPaper(index, &id);
+        ids.push_back(id);
+        index = next;
+    }
+    return ids;
+}
+
+TEST_F(BasicPageTest, ThePaperListIsTheSourcesPapersThroughChangesAndRefreshes)
+{
+    scanner.docSources = {1, 2};
+    OpenPage();
+    HWND paper = Item(IDC_BASIC_PAPER);
+    ASSERT_TRUE(pagetest::Choose(Item(IDC_BASIC_SOURCE), 2));
+    const std::vector<uint32_t> flatbed = EnabledPapers();
+    EXPECT_EQ(ItemData(paper), flatbed);
+    // The feeder's area differs from the flatbed's (shorter, with a smaller least size): so
+    // do its papers.
+    ASSERT_TRUE(pagetest::Choose(Item(IDC_BASIC_SOURCE), 1));
+    const std::vector<uint32_t> feeder = EnabledPapers();
+    ASSERT_NE(feeder, flatbed);
+    EXPECT_EQ(ItemData(paper), feeder);
+    ASSERT_TRUE(pagetest::Choose(paper, feeder.back()));
+    // A refresh of every setting keeps the list and shows the current paper.
+    model->notifyAll();
+    EXPECT_EQ(ItemData(paper), feeder);
+    EXPECT_EQ(SelectedData(paper), CPaperMngr::instance()->getCurrentPaper());
+    EXPECT_EQ(SelectedData(paper), feeder.back());
+    ASSERT_TRUE(pagetest::Choose(Item(IDC_BASIC_SOURCE), 2));
+    EXPECT_EQ(ItemData(paper), flatbed);
+    EXPECT_EQ(SelectedData(paper), CPaperMngr::instance()->getCurrentPaper());
+}
+
+TEST_F(BasicPageTest, ARefreshInTheSameUnitKeepsTheSizeTextsAndAnotherUnitRewritesThem)
+{
+    OpenPage();
+    ASSERT_TRUE(pagetest::Choose(Item(IDC_BASIC_UNIT), 3));
+    // Five inches: a length the shown digits hold exactly.
+    const SIZE five = {6000, 7200};
+    model->setSelectionSize(&five, false, true);
+    const int width = SelectionWidth();
+    ASSERT_EQ(width, 6000);
+    char inches[64] = {};
+    FormatUnitValue(inches, sizeof inches, FromModelLength(width, 3, model->params().resolution), 3);
+    EXPECT_EQ(TextOf(Item(IDC_BASIC_WIDTH)), inches);
+    // Typed text that reads as the shown number stays as typed through a refresh.
+    const std::string typed = std::string(inches) + "0";
+    ::SetWindowTextA(Item(IDC_BASIC_WIDTH), typed.c_str());
+    EXPECT_EQ(SelectionWidth(), width);
+    model->notifyAll();
+    EXPECT_EQ(TextOf(Item(IDC_BASIC_WIDTH)), typed);
+    // Millimetres: the same length in the new unit.
+    ASSERT_TRUE(pagetest::Choose(Item(IDC_BASIC_UNIT), 2));
+    char millimetres[64] = {};
+    FormatUnitValue(millimetres, sizeof millimetres, FromModelLength(width, 2, model->params().resolution), 2);
+    EXPECT_EQ(TextOf(Item(IDC_BASIC_WIDTH)), millimetres);
+    EXPECT_EQ(SelectionWidth(), width);
+}
+
 TEST_F(BasicPageTest, WithoutAHostTheListsStayEmptyAndNothingIsWrittenFromThem)
 {
     const uint32_t mode = 4;
