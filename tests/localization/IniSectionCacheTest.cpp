@@ -394,3 +394,30 @@ TEST(TextsInQuotes, AOneCharacterTextInQuotesIsNotTakenForAMissingKey)
     scratch::RemoveFile(kFile);
 }
 } // namespace
+
+namespace
+{
+TEST(EnumerationRegistration, ABatchWritesTheSameFileAsKeyByKey)
+{
+    // Some maps whole, some in part, some absent, one key present but empty.
+    const std::string partial = "[Rotate]\r\n90 CW=Right\r\n180=\r\n[Unit]\r\ninch=Zoll\r\n[Paper]\r\n";
+    const std::string path = scratch::PathOf(kFile);
+    scratch::WriteFile(kFile, partial);
+    CLocalizationMngr keyByKey;
+    keyByKey.Load(path.c_str(), "", "");
+    int count = 0;
+    const EnumMap* const* maps = GetRegisteredEnumMaps(&count);
+    for (int i = 0; i < count; ++i)
+        keyByKey.AddVariableMap(maps[i]);
+    keyByKey.Clear();
+    const std::string expected = scratch::ReadFile(kFile);
+    ASSERT_GT(expected.size(), partial.size());
+
+    scratch::WriteFile(kFile, partial);
+    GetLocalizationMngr().Load(path.c_str(), "", "");
+    RegisterEnumerationMaps();
+    GetLocalizationMngr().Clear();
+    EXPECT_EQ(scratch::ReadFile(kFile), expected);
+    scratch::RemoveFile(kFile);
+}
+} // namespace

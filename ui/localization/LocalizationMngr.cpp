@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "BoundedText.h"
+#include "IniSectionCache.h"
 #include "LocalizationFiles.h"
 #include "Logger.h"
 
@@ -188,6 +189,8 @@ CLocalizationMngr& GetLocalizationMngr()
 
 void RegisterEnumerationMaps()
 {
+    // Some hundred and thirty keys, asked for at every load of the module.
+    CTextLookupBatch lookups;
     int count = 0;
     const EnumMap* const* maps = GetRegisteredEnumMaps(&count);
     for (int i = 0; i < count; ++i)

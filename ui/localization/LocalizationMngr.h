@@ -7,7 +7,8 @@
 // The module's text service. Every text the user sees is asked for by section and key,
 // the key being the English text: the text comes from LUMBRA.DAT with its "$" variables
 // expanded from LUMBRA.VER, and the key itself stands in when the file has none.
-// Texts are not cached: each call reads the file. User-interface thread only.
+// Texts are not cached: each call reads the file, but inside a lookup batch
+// (IniSectionCache.h) from sections read once. User-interface thread only.
 //
 // Section and key may also be string-resource numbers (values below 65536); they read as
 // that string resource, which the module does not have, so as empty texts.
