@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "../common/LogCapture.h"
+#include "DialogDescriptor.h"
 #include "Form.h"
 #include "FrameworkTestSupport.h"
 #include "framework_test_res.h"
@@ -139,6 +140,47 @@ TEST_F(DescriptorTest, StaticAndEditControlsTakeTheDefaultGuiFont)
     EXPECT_EQ(reinterpret_cast<HFONT>(::SendMessageA(Item(IDC_FW_LABEL), WM_GETFONT, 0, 0)), gui);
     EXPECT_EQ(reinterpret_cast<HFONT>(::SendMessageA(Item(IDC_FW_EDIT), WM_GETFONT, 0, 0)), gui);
     EXPECT_NE(reinterpret_cast<HFONT>(::SendMessageA(Item(IDC_FW_START), WM_GETFONT, 0, 0)), gui);
+}
+
+// Counts the paints of a control it subclasses.
+struct PaintCounter
+{
+    static inline int paints = 0;
+    static inline WNDPROC original = nullptr;
+    static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        if (message == WM_PAINT)
+            ++paints;
+        return ::CallWindowProcA(original, window, message, wParam, lParam);
+    }
+};
+
+TEST(DescriptorFont, AControlOnTheScreenIsRepaintedInTheDefaultGuiFont)
+{
+    fwtest::LoadTexts("");
+    const HFONT gui = static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
+    for (const bool shown : {true, false})
+    {
+        HWND owner = ::CreateWindowExA(0, "STATIC", "", WS_POPUP | (shown ? WS_VISIBLE : 0), 10, 10, 200, 80, nullptr,
+                                       nullptr, nullptr, nullptr);
+        HWND label = ::CreateWindowExA(0, "STATIC", "Label", WS_CHILD | WS_VISIBLE, 5, 5, 150, 30, owner, nullptr,
+                                       nullptr, nullptr);
+        ASSERT_NE(label, nullptr);
+        ::UpdateWindow(owner);
+        PaintCounter::paints = 0;
+        PaintCounter::original = reinterpret_cast<WNDPROC>(
+            ::SetWindowLongPtrA(label, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&PaintCounter::Proc)));
+        CDialogDescriptor descriptor;
+        descriptor.ApplyToControl(label);
+        ::UpdateWindow(owner);
+        EXPECT_EQ(reinterpret_cast<HFONT>(::SendMessageA(label, WM_GETFONT, 0, 0)), gui) << shown;
+        if (shown)
+            EXPECT_GE(PaintCounter::paints, 1) << "the label on the screen shows the new font at once";
+        else
+            EXPECT_EQ(PaintCounter::paints, 0) << "a label nobody sees is painted when it is shown";
+        ::SetWindowLongPtrA(label, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(PaintCounter::original));
+        ::DestroyWindow(owner);
+    }
 }
 
 TEST_F(DescriptorTest, CaptionWithoutTopicWritesNoTopicAndHandsAnEmptyOne)

@@ -108,8 +108,10 @@ void CDialogDescriptor::ApplyToControl(HWND control)
     std::memcpy(upperClass, className, sizeof(upperClass));
     ::CharUpperA(upperClass);
     const bool isEdit = ClassIs(upperClass, "EDIT");
+    // A control nobody sees yet (the dialog is still initialising) needs no redraw for it.
     if (isEdit || ClassIs(upperClass, "STATIC"))
-        ::SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(::GetStockObject(DEFAULT_GUI_FONT)), TRUE);
+        ::SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(::GetStockObject(DEFAULT_GUI_FONT)),
+                       ::IsWindowVisible(control));
 
     if (m_sectionRefused)
         return;
