@@ -24,10 +24,10 @@ constexpr DWORD kLargestReadSize = 4 * 1024 * 1024;
 
 struct CachedSection
 {
-    // False for a section larger than the cache holds: its keys are read from the file.
+    // False for a section the cache does not hold (larger than it takes, or with a key of
+    // other than ASCII characters): its keys are read from the file.
     bool held = false;
     // Folded key to the value as the file holds it (quotes still on); the first of equal keys.
-    // Only sections whose keys are all ASCII are held.
     std::unordered_map<std::wstring, std::wstring> values;
 };
 
