@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <new>
 
 #include "DSCallbackHandler.h"
@@ -66,6 +67,10 @@ const char* CBasicPage::GetFormName()
 
 LRESULT CBasicPage::OnInitDialog(UINT message, WPARAM wParam, LPARAM lParam, BOOL& handled)
 {
+    // A page window made again for the same object starts with empty controls.
+    m_shownWidth = m_shownHeight = -1.0;
+    m_shownUnit = 0;
+    m_paperCount = 0;
     Form::OnInitDialog(message, wParam, lParam, handled);
     DoDataExchange(FALSE);
     alignUnitList();
@@ -451,36 +456,23 @@ void CBasicPage::fillPapers()
             index = next;
         }
     }
+    // No paper at all is shown as the one Custom item.
+    if (count == 0)
+        ids[count++] = kCustomPaper;
     // A refresh (Reset, a favorite, a source of the same sizes) mostly finds the papers the list
     // already holds; rebuilding it costs a text lookup and two messages per item.
-    if (!listHolds(m_paper, ids, count)) {
+    const bool same = m_paper.IsWindow() && count == m_paperCount &&
+                      std::equal(ids, ids + count, m_paperIds);
+    if (!same) {
         m_paper.ResetContent();
+        m_paperCount = 0;
         for (int i = 0; i < count; ++i)
-            AddItem(m_paper, GetPaperMap(), ids[i]);
-        if (m_paper.GetCount() <= 0)
-            AddItem(m_paper, GetPaperMap(), kCustomPaper);
+            if (AddItem(m_paper, GetPaperMap(), ids[i]) >= 0)
+                m_paperIds[m_paperCount++] = ids[i];
     }
     // The ranges changed with the source: the size is shown again within them, which also
     // brings the paper list to the current paper.
     updateLimits();
-}
-
-bool CBasicPage::listHolds(const CCustomComboBox& list, const uint32_t* ids, int count)
-{
-    if (!list.IsWindow())
-        return false;
-    // No paper at all is shown as the one Custom item.
-    static constexpr uint32_t kOnlyCustom[] = {kCustomPaper};
-    if (count == 0) {
-        ids = kOnlyCustom;
-        count = 1;
-    }
-    if (list.GetCount() != count)
-        return false;
-    for (int i = 0; i < count; ++i)
-        if (static_cast<uint32_t>(list.GetItemData(i)) != ids[i])
-            return false;
-    return true;
 }
 
 void CBasicPage::updatePaper(bool fromModel)
@@ -492,14 +484,20 @@ void CBasicPage::updatePaper(bool fromModel)
             papers->setCurrentPaper(id);
         return;
     }
-    if (papers && m_paper.IsWindow()) {
-        const int index = m_paper.IndexOfItemData(papers->getCurrentPaper());
-        if (index < 0)
-            m_paper.SetCurSel(-1);
-        else if (index != m_paper.GetCurSel())
-            m_paper.SetCurSel(index);
+    int shown = -1;
+    if (m_paper.IsWindow()) {
+        shown = m_paper.GetCurSel();
+        if (papers) {
+            // The page's copy of the list's item data: the search asks the list nothing.
+            const uint32_t current = papers->getCurrentPaper();
+            const uint32_t* found = std::find(m_paperIds, m_paperIds + m_paperCount, current);
+            const int index = found != m_paperIds + m_paperCount ? int(found - m_paperIds) : -1;
+            if (index != shown)
+                m_paper.SetCurSel(index);
+            shown = index;
+        }
     }
-    UILog()->Print("CBasicPage::updatePaper: paper #%i", m_paper.IsWindow() ? m_paper.GetCurSel() : -1);
+    UILog()->Print("CBasicPage::updatePaper: paper #%i", shown);
 }
 
 void CBasicPage::updateDocumentSource(bool fromModel)

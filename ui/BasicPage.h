@@ -14,6 +14,7 @@
 #include "Form.h"
 #include "GradientBkgnd.h"
 #include "GroupBox.h"
+#include "PaperMngr.h"
 #include "ParametersMngr.h"
 #include "ValueLink.h"
 
@@ -120,8 +121,6 @@ private:
     uint32_t dpiNow() const;
     // The selected item's data, or false for an empty list or no selection.
     static bool selectedData(const CCustomComboBox& list, uint32_t* data);
-    // Whether the paper list holds exactly these papers, in this order (none: Custom alone).
-    static bool listHolds(const CCustomComboBox& list, const uint32_t* ids, int count);
 
     void alignUnitList();
     void fillUnits();
@@ -162,4 +161,7 @@ private:
     double m_shownHeight = -1.0;
     // The display unit of the shown width and height; 0 before they are first written.
     uint32_t m_shownUnit = 0;
+    // The paper list's item data in its order, kept by the one place that fills the list.
+    uint32_t m_paperIds[CPaperMngr::kPaperCount] = {};
+    int m_paperCount = 0;
 };

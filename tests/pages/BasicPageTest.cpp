@@ -328,6 +328,26 @@ TEST_F(BasicPageTest, ARefreshInTheSameUnitKeepsTheSizeTextsAndAnotherUnitRewrit
     EXPECT_EQ(SelectionWidth(), width);
 }
 
+TEST_F(BasicPageTest, AWindowMadeAgainForThePageShowsItsPapersAndSizesAgain)
+{
+    OpenPage();
+    ASSERT_TRUE(pagetest::Choose(Item(IDC_BASIC_UNIT), 3));
+    const std::vector<uint32_t> papers = ItemData(Item(IDC_BASIC_PAPER));
+    const std::string width = TextOf(Item(IDC_BASIC_WIDTH));
+    ASSERT_FALSE(papers.empty());
+    ASSERT_FALSE(width.empty());
+    // As the accordion does when a page is attached once more: the window goes, the object stays.
+    page->DestroyWindow();
+    ASSERT_NE(page->Create(holder), nullptr);
+    ::ShowWindow(page->m_hWnd, SW_SHOW);
+    EXPECT_EQ(ItemData(Item(IDC_BASIC_PAPER)), papers);
+    EXPECT_EQ(TextOf(Item(IDC_BASIC_WIDTH)), width);
+    model->notifyAll();
+    EXPECT_EQ(ItemData(Item(IDC_BASIC_PAPER)), EnabledPapers());
+    EXPECT_EQ(TextOf(Item(IDC_BASIC_WIDTH)), width);
+    EXPECT_EQ(SelectedData(Item(IDC_BASIC_PAPER)), CPaperMngr::instance()->getCurrentPaper());
+}
+
 TEST_F(BasicPageTest, WithoutAHostTheListsStayEmptyAndNothingIsWrittenFromThem)
 {
     const uint32_t mode = 4;
