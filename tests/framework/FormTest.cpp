@@ -2,8 +2,11 @@
 // first size changes, centring and the end of the object.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
+#include <vector>
 
+#include "../controls/PixelCapture.h"
 #include "Form.h"
 #include "FrameworkTestSupport.h"
 #include "framework_test_res.h"
@@ -91,6 +94,93 @@ TEST_F(FormTest, MirrorLayoutValuesDecideTheLayoutOfTheDialogAndItsControls)
     }
     fwtest::LoadTexts("[Other]\r\n");
     EXPECT_FALSE(IsMirrorLayout());
+}
+
+class LabelsForm : public CForm<IDD_FW_LABELS>
+{
+public:
+    LabelsForm() : CForm<IDD_FW_LABELS>(nullptr) {}
+    const char* GetFormName() override { return "Labels"; }
+};
+
+// Where a label's ink lies within its box as the screen shows it: columns left free at
+// each side, and the ink's width.
+struct Ink
+{
+    int before = -1, after = -1, width = 0;
+    bool operator==(const Ink&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Ink& ink)
+{
+    return out << "{" << ink.before << " free, " << ink.width << " ink, " << ink.after << " free}";
+}
+
+Ink InkOf(const ctltest::Pixels& screen, const RECT& window, HWND label)
+{
+    RECT box = {};
+    ::GetWindowRect(label, &box);
+    ::OffsetRect(&box, -window.left, -window.top);
+    // Two columns either side: ink drawn outside the box would show there.
+    RECT around = {box.left - 2, box.top, box.right + 2, box.bottom};
+    int first = around.right, last = around.left - 1;
+    for (int y = around.top; y < around.bottom; ++y)
+        for (int x = around.left; x < around.right; ++x)
+        {
+            const COLORREF c = screen.At(x, y);
+            if (c != CLR_INVALID && GetRValue(c) + GetGValue(c) + GetBValue(c) < 3 * 100)
+            {
+                first = x < first ? x : first;
+                last = x > last ? x : last;
+            }
+        }
+    if (last < first)
+        return Ink{};
+    return Ink{first - static_cast<int>(box.left), static_cast<int>(box.right) - 1 - last, last - first + 1};
+}
+
+TEST_F(FormTest, InAMirroredDialogEveryTransparentLabelShowsItsWholeTextAtTheMirroredSide)
+{
+    const int labels[] = {IDC_FW_LEFT_LABEL, IDC_FW_EXRIGHT_LABEL, IDC_FW_RIGHT_LABEL, IDC_FW_CENTRE_LABEL};
+    std::vector<Ink> plain, mirrored;
+    for (const bool mirror : {false, true})
+    {
+        fwtest::LoadTexts(mirror ? "[Common]\r\nMirrorLayout=1\r\n" : "");
+        LabelsForm form;
+        ASSERT_NE(form.Create(m_host), nullptr);
+        form.ShowWindow(SW_SHOWNOACTIVATE);
+        ::RedrawWindow(form, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        fwtest::Pump();
+        RECT window = {};
+        form.GetWindowRect(&window);
+        const ctltest::Pixels screen = ctltest::CaptureScreen(form);
+        for (int id : labels)
+            (mirror ? mirrored : plain).push_back(InkOf(screen, window, form.GetDlgItem(id)));
+        if (mirror)
+        {
+            // The opaque label and the icon keep the mirrored inside they inherited.
+            EXPECT_NE(::GetWindowLongPtrA(form.GetDlgItem(IDC_FW_OPAQUE_LABEL), GWL_EXSTYLE) & WS_EX_LAYOUTRTL, 0);
+            EXPECT_NE(::GetWindowLongPtrA(form.GetDlgItem(IDC_FW_ICON_LABEL), GWL_EXSTYLE) & WS_EX_LAYOUTRTL, 0);
+        }
+        form.DestroyWindow();
+    }
+    for (size_t i = 0; i < plain.size(); ++i)
+    {
+        SCOPED_TRACE(labels[i]);
+        ASSERT_GT(plain[i].width, 0);
+        EXPECT_GE(plain[i].before, 0);
+        EXPECT_GE(plain[i].after, 0);
+    }
+    // Left and right alignment are told apart: the texts meet opposite edges.
+    EXPECT_LT(plain[0].before, plain[0].after);
+    EXPECT_LT(plain[1].after, plain[1].before);
+    EXPECT_EQ(plain[2], plain[1]);
+    // Mirrored, each label shows its whole text as the plain dialog shows it aligned to the
+    // other side: left becomes right, right becomes left, centred stays.
+    EXPECT_EQ(mirrored[0], plain[1]);
+    EXPECT_EQ(mirrored[1], plain[0]);
+    EXPECT_EQ(mirrored[2], plain[0]);
+    EXPECT_EQ(mirrored[3], plain[3]);
 }
 
 TEST_F(FormTest, InitialisationSizesTwiceWithoutShowingAndCentresOnTheOwner)

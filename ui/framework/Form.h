@@ -14,6 +14,12 @@
 // any value but 0 mirrors.
 bool IsMirrorLayout();
 
+// In a mirrored dialog, the plain transparent labels draw their inside left to right, with
+// their alignment turned so that each keeps the side the mirrored dialog gives it. Wine
+// draws a mirrored static's text one pixel left of its mirror image, which cuts the first
+// letter of a label whose text meets its left edge; the label's place stays mirrored.
+void UnmirrorLabelInsides(HWND dialog);
+
 // Every dialog of the module is built on CForm<N>, N being the number of its template in the
 // module's resources. It creates the dialog modally or modelessly, and when the dialog
 // initialises it creates the tooltip, puts the localized texts of the section named by
@@ -89,6 +95,7 @@ protected:
             CDialogDescriptor descriptor;
             descriptor.Apply(this->m_hWnd, GetFormName(), static_cast<IDialogDescSupport*>(this));
         }
+        UnmirrorLabelInsides(this->m_hWnd);
         this->CenterWindow();
         // Two size changes without repainting hand the frame and the layout their sizes
         // before the first paint. The screen rectangle is passed as read: a child dialog
