@@ -116,27 +116,39 @@ std::ostream& operator<<(std::ostream& out, const Ink& ink)
     return out << "{" << ink.before << " free, " << ink.width << " ink, " << ink.after << " free}";
 }
 
-Ink InkOf(const ctltest::Pixels& screen, const RECT& window, HWND label)
+bool Dark(COLORREF c)
+{
+    return c != CLR_INVALID && GetRValue(c) + GetGValue(c) + GetBValue(c) < 3 * 100;
+}
+
+// `inset` columns and rows inside the window's box are searched (negative: outside it, where
+// ink drawn over the edge would show); the free columns count from that searched box.
+Ink InkOf(const ctltest::Pixels& screen, const RECT& window, HWND control, int inset, std::vector<int>* columns = nullptr)
 {
     RECT box = {};
-    ::GetWindowRect(label, &box);
+    ::GetWindowRect(control, &box);
     ::OffsetRect(&box, -window.left, -window.top);
-    // Two columns either side: ink drawn outside the box would show there.
-    RECT around = {box.left - 2, box.top, box.right + 2, box.bottom};
-    int first = around.right, last = around.left - 1;
-    for (int y = around.top; y < around.bottom; ++y)
-        for (int x = around.left; x < around.right; ++x)
+    RECT searched = {box.left + inset, box.top + (inset > 0 ? inset : 0), box.right - inset,
+                     box.bottom - (inset > 0 ? inset : 0)};
+    int first = searched.right, last = searched.left - 1;
+    for (int x = searched.left; x < searched.right; ++x)
+    {
+        int count = 0;
+        for (int y = searched.top; y < searched.bottom; ++y)
+            count += Dark(screen.At(x, y)) ? 1 : 0;
+        if (count > 0)
         {
-            const COLORREF c = screen.At(x, y);
-            if (c != CLR_INVALID && GetRValue(c) + GetGValue(c) + GetBValue(c) < 3 * 100)
-            {
-                first = x < first ? x : first;
-                last = x > last ? x : last;
-            }
+            first = x < first ? x : first;
+            last = x;
         }
+        if (columns != nullptr)
+            columns->push_back(count);
+    }
     if (last < first)
         return Ink{};
-    return Ink{first - static_cast<int>(box.left), static_cast<int>(box.right) - 1 - last, last - first + 1};
+    if (columns != nullptr)
+        *columns = std::vector<int>(columns->begin() + (first - searched.left), columns->begin() + (last - searched.left + 1));
+    return Ink{first - static_cast<int>(searched.left), static_cast<int>(searched.right) - 1 - last, last - first + 1};
 }
 
 TEST_F(FormTest, InAMirroredDialogEveryTransparentLabelShowsItsWholeTextAtTheMirroredSide)
@@ -155,7 +167,7 @@ TEST_F(FormTest, InAMirroredDialogEveryTransparentLabelShowsItsWholeTextAtTheMir
         form.GetWindowRect(&window);
         const ctltest::Pixels screen = ctltest::CaptureScreen(form);
         for (int id : labels)
-            (mirror ? mirrored : plain).push_back(InkOf(screen, window, form.GetDlgItem(id)));
+            (mirror ? mirrored : plain).push_back(InkOf(screen, window, form.GetDlgItem(id), -2));
         if (mirror)
         {
             // The opaque label and the icon keep the mirrored inside they inherited.
@@ -181,6 +193,43 @@ TEST_F(FormTest, InAMirroredDialogEveryTransparentLabelShowsItsWholeTextAtTheMir
     EXPECT_EQ(mirrored[1], plain[0]);
     EXPECT_EQ(mirrored[2], plain[0]);
     EXPECT_EQ(mirrored[3], plain[3]);
+}
+
+TEST_F(FormTest, InAMirroredDialogAnEditReadsLeftToRightAtTheRightOfItsBox)
+{
+    Ink ink[2];
+    std::vector<int> columns[2];
+    RECT places[2] = {};
+    for (const bool mirror : {false, true})
+    {
+        fwtest::LoadTexts(mirror ? "[Common]\r\nMirrorLayout=1\r\n" : "");
+        LabelsForm form;
+        ASSERT_NE(form.Create(m_host), nullptr);
+        form.ShowWindow(SW_SHOWNOACTIVATE);
+        fwtest::Pump();
+        HWND edit = form.GetDlgItem(IDC_FW_LABELS_EDIT);
+        ASSERT_NE(edit, nullptr);
+        EXPECT_EQ(fwtest::Text(edit), "-25.4");
+        EXPECT_EQ(::SendMessageA(edit, WM_GETFONT, 0, 0),
+                  ::SendMessageA(form.GetDlgItem(IDC_FW_OPAQUE_LABEL), WM_GETFONT, 0, 0));
+        // The tab order runs on from the edit to the button as the template has it.
+        EXPECT_EQ(::GetNextDlgTabItem(form, edit, FALSE), form.GetDlgItem(IDC_FW_LABELS_NEXT));
+        EXPECT_EQ(::GetWindowLongPtrA(edit, GWL_EXSTYLE) & (WS_EX_LAYOUTRTL | WS_EX_RTLREADING), 0);
+        // The template's place, from the right in the mirrored dialog.
+        ::GetWindowRect(edit, &places[mirror]);
+        ::MapWindowPoints(nullptr, form, reinterpret_cast<POINT*>(&places[mirror]), 2);
+        RECT window = {};
+        form.GetWindowRect(&window);
+        ::RedrawWindow(form, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        ink[mirror] = InkOf(ctltest::CaptureScreen(form), window, edit, 2, &columns[mirror]);
+        form.DestroyWindow();
+    }
+    EXPECT_TRUE(::EqualRect(&places[0], &places[1]));
+    ASSERT_GT(ink[0].width, 0);
+    EXPECT_LT(ink[0].before, ink[0].after) << "plain, the number starts at the left";
+    EXPECT_LT(ink[1].after, ink[1].before) << "mirrored, it ends at the right";
+    // The same ink column by column: "-25.4", not "4.25-" or "25.4-".
+    EXPECT_EQ(columns[1], columns[0]);
 }
 
 TEST_F(FormTest, InitialisationSizesTwiceWithoutShowingAndCentresOnTheOwner)

@@ -1,6 +1,7 @@
 #include "Form.h"
 
 #include <cstdlib>
+#include <vector>
 
 #include "LocalizationMngr.h"
 
@@ -37,5 +38,47 @@ void UnmirrorLabelInsides(HWND dialog)
         default: continue;
         }
         ::SetWindowLongPtrA(child, GWL_EXSTYLE, exStyle & ~static_cast<LONG_PTR>(WS_EX_LAYOUTRTL));
+    }
+}
+
+void RightAlignMirroredEdits(HWND dialog)
+{
+    if (dialog == nullptr || (::GetWindowLongPtrA(dialog, GWL_EXSTYLE) & WS_EX_LAYOUTRTL) == 0)
+        return;
+    const LPARAM font = ::SendMessageA(dialog, WM_GETFONT, 0, 0);
+    const LONG_PTR rightToLeft = WS_EX_LAYOUTRTL | WS_EX_RTLREADING;
+    for (HWND child = ::GetWindow(dialog, GW_CHILD); child != nullptr;)
+    {
+        HWND next = ::GetWindow(child, GW_HWNDNEXT);
+        char className[16] = {};
+        const LONG_PTR style = ::GetWindowLongPtrA(child, GWL_STYLE);
+        if (::GetClassNameA(child, className, sizeof className) == 0 || ::lstrcmpiA(className, "Edit") != 0 ||
+            (style & (ES_MULTILINE | ES_CENTER | ES_RIGHT)) != 0)
+        {
+            child = next;
+            continue;
+        }
+        // Both corners at once give the place in the mirrored client area, where a new
+        // child's position is read too.
+        RECT place = {};
+        ::GetWindowRect(child, &place);
+        ::MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&place), 2);
+        std::vector<char> text(static_cast<size_t>(::GetWindowTextLengthA(child)) + 1, '\0');
+        ::GetWindowTextA(child, text.data(), static_cast<int>(text.size()));
+        HWND fresh = ::CreateWindowExA(
+            static_cast<DWORD>(::GetWindowLongPtrA(child, GWL_EXSTYLE) & ~rightToLeft), "Edit", text.data(),
+            static_cast<DWORD>(style | ES_RIGHT), place.left, place.top, place.right - place.left, place.bottom - place.top,
+            dialog, reinterpret_cast<HMENU>(static_cast<INT_PTR>(::GetDlgCtrlID(child))),
+            reinterpret_cast<HINSTANCE>(::GetWindowLongPtrA(child, GWLP_HINSTANCE)), nullptr);
+        if (fresh != nullptr)
+        {
+            // The new edit inherits the mirrored layout too; it only orders the inside.
+            ::SetWindowLongPtrA(fresh, GWL_EXSTYLE, ::GetWindowLongPtrA(fresh, GWL_EXSTYLE) & ~rightToLeft);
+            ::SendMessageA(fresh, WM_SETFONT, static_cast<WPARAM>(font), FALSE);
+            // Its place in the tab order is the old one's.
+            ::SetWindowPos(fresh, child, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+            ::DestroyWindow(child);
+        }
+        child = next;
     }
 }

@@ -14,6 +14,12 @@
 // any value but 0 mirrors.
 bool IsMirrorLayout();
 
+// In a mirrored dialog, each single-line edit left aligned by its template is made again
+// right aligned and left to right, in the same place with the same id, styles, text and
+// font: names and numbers read as typed and sit at the right of their box. Wine ignores an
+// alignment change of a live edit, so it is done before anything keeps the edits' handles.
+void RightAlignMirroredEdits(HWND dialog);
+
 // In a mirrored dialog, the plain transparent labels draw their inside left to right, with
 // their alignment turned so that each keeps the side the mirrored dialog gives it. Wine
 // draws a mirrored static's text one pixel left of its mirror image, which cuts the first
@@ -90,6 +96,7 @@ public:
 protected:
     LRESULT OnInitDialog(UINT, WPARAM, LPARAM, BOOL&)
     {
+        RightAlignMirroredEdits(this->m_hWnd);
         this->CreateToolTip();
         {
             CDialogDescriptor descriptor;
