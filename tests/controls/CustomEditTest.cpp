@@ -150,6 +150,28 @@ TEST_F(CustomEditTest, ADisabledPasswordEditShowsOnePasswordCharacterPerCharacte
     ::ReleaseDC(nullptr, screen);
 }
 
+TEST_F(CustomEditTest, ADisabledTextSitsWhereTheEditAlignsIt)
+{
+    // A mirrored dialog's edits are right aligned; their grey text keeps that side.
+    const struct {
+        DWORD style;
+        bool right;
+    } cases[] = {{ES_LEFT, false}, {ES_RIGHT, true}};
+    for (const auto& c : cases) {
+        CCustomEdit edit;
+        HWND raw = MakeEdit("40", c.style);
+        ASSERT_TRUE(edit.SubclassWindow(raw));
+        edit.EnableWindow(FALSE);
+        edit.Invalidate();
+        const Pixels pixels = ctltest::CaptureClient(raw);
+        const RECT box = TextBounds(pixels, kSkinGrayText);
+        ASSERT_GT(box.right, box.left) << c.style;
+        const int before = box.left, after = pixels.width - box.right;
+        EXPECT_EQ(after < before, c.right) << before << " free before, " << after << " after";
+        edit.DestroyWindow();
+    }
+}
+
 TEST_F(CustomEditTest, AHugeDisabledTextIsDrawnWithoutTrouble)
 {
     CCustomEdit edit;

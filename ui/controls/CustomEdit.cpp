@@ -83,7 +83,14 @@ void CCustomEdit::DrawDisabledText(CDCHandle dc, HRGN clip)
             const wchar_t password = static_cast<wchar_t>(::SendMessageW(m_hWnd, EM_GETPASSWORDCHAR, 0, 0));
             if (password != 0)
                 std::fill(text.begin(), text.begin() + read, password);
-            dc.TextOutW(1, 1, text.data(), read);
+            // The edit's own alignment: a mirrored dialog's edits are right aligned.
+            CRect client;
+            GetClientRect(&client);
+            const DWORD style = GetStyle();
+            const UINT align = (style & ES_RIGHT) ? TA_RIGHT : (style & ES_CENTER) ? TA_CENTER : TA_LEFT;
+            const int x = align == TA_RIGHT ? client.right - 1 : align == TA_CENTER ? client.Width() / 2 : 1;
+            ::SetTextAlign(dc, align | TA_TOP);
+            dc.TextOutW(x, 1, text.data(), read);
         }
     }
     dc.RestoreDC(saved);
