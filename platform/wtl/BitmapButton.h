@@ -46,8 +46,7 @@ public:
     {
         if (!(m_extendedStyle & BMPBTN_SHAREIMAGELISTS))
             m_imageList.Destroy();
-        if (m_tip.IsWindow())
-            m_tip.DestroyWindow();
+        LeaveToolTip();
     }
 
     DWORD GetBitmapButtonExtendedStyle() const { return m_extendedStyle; }
@@ -107,12 +106,13 @@ public:
         return TRUE;
     }
 
-    // The button draws itself (BS_OWNERDRAW) and gets its tooltip window.
+    // The button draws itself (BS_OWNERDRAW) and gets its tooltip window, the one its
+    // top-level window shares among its buttons.
     void Init()
     {
         this->ModifyStyle(BS_TYPEMASK, BS_OWNERDRAW);
-        if (!m_tip.IsWindow() && m_tip.Create(this->m_hWnd)) {
-            m_tip.Activate(TRUE);
+        if (!m_tip.IsWindow()) {
+            m_tip = wtl::AcquireSharedToolTip(this->m_hWnd);
             AddTool();
         }
         if (!m_imageList.IsNull() && (m_extendedStyle & BMPBTN_AUTOSIZE))
@@ -156,11 +156,11 @@ public:
         return 0;
     }
     // The tooltip is a popup owned by the top-level window, so it would
-    // outlive the button: it goes with the button.
+    // outlive the button: the button's tool goes with it, and the tooltip with
+    // the last button that uses it.
     LRESULT OnDestroy(UINT, WPARAM, LPARAM, BOOL& bHandled)
     {
-        if (m_tip.IsWindow())
-            m_tip.DestroyWindow();
+        LeaveToolTip();
         bHandled = FALSE;
         return 0;
     }
@@ -330,6 +330,14 @@ protected:
             return;
         CToolInfo info = ToolInfo();
         m_tip.DelTool(&info);
+    }
+    void LeaveToolTip()
+    {
+        if (m_tip.m_hWnd == nullptr)
+            return;
+        RemoveTool();
+        wtl::ReleaseSharedToolTip(m_tip);
+        m_tip = nullptr;
     }
 
     DWORD m_extendedStyle;

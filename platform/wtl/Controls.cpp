@@ -40,6 +40,53 @@ HWND CToolTipCtrl::Create(HWND parent, DWORD style, DWORD exStyle)
     return m_hWnd;
 }
 
+namespace wtl {
+namespace {
+// On the top-level window: its shared tooltip. On the tooltip: how many controls use it.
+// Properties go with their windows, so nothing outlives a destroyed window.
+const char kSharedTipProperty[] = "Lumbra.Wtl.SharedTip";
+const char kTipUsersProperty[] = "Lumbra.Wtl.TipUsers";
+} // namespace
+
+HWND AcquireSharedToolTip(HWND control)
+{
+    HWND root = ::GetAncestor(control, GA_ROOT);
+    if (!root)
+        return nullptr;
+    HWND tip = static_cast<HWND>(::GetPropA(root, kSharedTipProperty));
+    if (tip && !::IsWindow(tip))
+        tip = nullptr;
+    if (!tip) {
+        CToolTipCtrl created;
+        if (!created.Create(root))
+            return nullptr;
+        created.Activate(TRUE);
+        tip = created;
+        // Without the property the tooltip still serves this control alone.
+        ::SetPropA(root, kSharedTipProperty, tip);
+    }
+    const auto users = reinterpret_cast<UINT_PTR>(::GetPropA(tip, kTipUsersProperty));
+    ::SetPropA(tip, kTipUsersProperty, reinterpret_cast<HANDLE>(users + 1));
+    return tip;
+}
+
+void ReleaseSharedToolTip(HWND tooltip)
+{
+    if (!tooltip || !::IsWindow(tooltip))
+        return;
+    const auto users = reinterpret_cast<UINT_PTR>(::GetPropA(tooltip, kTipUsersProperty));
+    if (users > 1) {
+        ::SetPropA(tooltip, kTipUsersProperty, reinterpret_cast<HANDLE>(users - 1));
+        return;
+    }
+    ::RemovePropA(tooltip, kTipUsersProperty);
+    HWND root = ::GetWindow(tooltip, GW_OWNER);
+    if (root && ::GetPropA(root, kSharedTipProperty) == tooltip)
+        ::RemovePropA(root, kSharedTipProperty);
+    ::DestroyWindow(tooltip);
+}
+} // namespace wtl
+
 HIMAGELIST CImageList::CreateFromImage(HINSTANCE instance, LPCSTR bitmap, int width, int grow, COLORREF mask,
                                        UINT type, UINT flags)
 {

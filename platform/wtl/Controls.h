@@ -251,6 +251,16 @@ public:
     void RelayEvent(const MSG* msg) { SendMessage(TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(msg)); }
 };
 
+namespace wtl {
+// One active tooltip window serves every control under the same top-level window that asks
+// for one: a tooltip is a top-level window of its own, and under Wine each one is a native
+// window that costs milliseconds to make, while a tooltip keeps any number of tools apart.
+// Each acquisition is released once; the last release destroys the tooltip. Null when no
+// tooltip can be made.
+HWND AcquireSharedToolTip(HWND control);
+void ReleaseSharedToolTip(HWND tooltip);
+} // namespace wtl
+
 // An image-list handle; destroying the list is the owner's call (Destroy).
 class CImageList {
 public:

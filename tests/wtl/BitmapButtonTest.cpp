@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -135,6 +136,65 @@ TEST_F(BitmapButtonTest, SubclassingMakesAnOwnerDrawnButtonWithATooltip)
     HWND tipWindow = button.ToolTip();
     button.DestroyWindow();
     EXPECT_FALSE(::IsWindow(tipWindow)) << "the tooltip goes with its button";
+}
+
+// The tip text of `button`'s tool in `tooltip`, "" when it has none.
+std::string TipText(HWND tooltip, HWND button)
+{
+    char text[80] = {};
+    CToolInfo info(TTF_IDISHWND, button, reinterpret_cast<UINT_PTR>(button), nullptr, text);
+    ::SendMessageA(tooltip, TTM_GETTEXTA, sizeof text, reinterpret_cast<LPARAM>(&info));
+    return text;
+}
+
+TEST_F(BitmapButtonTest, ButtonsOfOneWindowShareOneTooltipThatGoesWithTheLastOfThem)
+{
+    RECT place = {80, 10, 140, 40};
+    CWindow secondRaw;
+    ASSERT_TRUE(secondRaw.Create("BUTTON", m_parent, &place, "c", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 0, kButtonId + 1));
+    TestButton first(BMPBTN_HOVER), second(BMPBTN_HOVER);
+    ASSERT_TRUE(first.SubclassWindow(m_raw));
+    ASSERT_TRUE(second.SubclassWindow(secondRaw));
+    const HWND shared = first.ToolTip();
+    ASSERT_TRUE(::IsWindow(shared));
+    EXPECT_EQ(second.ToolTip(), shared);
+    EXPECT_EQ(::GetWindow(shared, GW_OWNER), m_parent.m_hWnd);
+
+    // Each button keeps a tool and a text of its own in it.
+    EXPECT_TRUE(first.SetToolTipText("Zoom in"));
+    EXPECT_TRUE(second.SetToolTipText("Zoom out"));
+    CToolTipCtrl tip(shared);
+    EXPECT_EQ(tip.GetToolCount(), 2);
+    EXPECT_EQ(TipText(shared, first), "Zoom in");
+    EXPECT_EQ(TipText(shared, second), "Zoom out");
+
+    // A button of another top-level window has a tooltip of its own.
+    wtltest::ClickCounter<kButtonId> otherParent;
+    RECT rect = {220, 0, 420, 100};
+    ASSERT_NE(otherParent.Create(nullptr, &rect, "other"), nullptr);
+    CWindow otherRaw;
+    ASSERT_TRUE(otherRaw.Create("BUTTON", otherParent, &place, "d", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 0, kButtonId));
+    TestButton other(BMPBTN_HOVER);
+    ASSERT_TRUE(other.SubclassWindow(otherRaw));
+    EXPECT_TRUE(::IsWindow(other.ToolTip()));
+    EXPECT_NE(other.ToolTip(), shared);
+
+    first.DestroyWindow();
+    EXPECT_TRUE(::IsWindow(shared)) << "the second button still uses it";
+    EXPECT_EQ(tip.GetToolCount(), 1) << "the destroyed button's tool goes with it";
+    EXPECT_EQ(TipText(shared, second), "Zoom out");
+    second.DestroyWindow();
+    EXPECT_FALSE(::IsWindow(shared)) << "the tooltip goes with the last button that used it";
+
+    // A button that comes later gets a working tooltip again.
+    CWindow laterRaw;
+    ASSERT_TRUE(laterRaw.Create("BUTTON", m_parent, &place, "e", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 0, kButtonId));
+    TestButton later(BMPBTN_HOVER);
+    ASSERT_TRUE(later.SubclassWindow(laterRaw));
+    ASSERT_TRUE(::IsWindow(later.ToolTip()));
+    EXPECT_TRUE(later.SetToolTipText("Rotate"));
+    EXPECT_EQ(TipText(later.ToolTip(), later), "Rotate");
+    otherParent.DestroyWindow();
 }
 
 TEST_F(BitmapButtonTest, ReleaseOverTheButtonClicksOnce)
