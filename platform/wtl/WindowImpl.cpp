@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <new>
+#include <unordered_map>
 
 namespace wtl {
 
@@ -77,11 +78,78 @@ void ImplCore::RemovePending(ImplCore*& head, ImplCore* object)
     }
 }
 
+// Every message looks its window's object up here, in the process: a window
+// property is a round trip to the Wine server each time. The property is still
+// set while a window is linked; it dies with the window, so an entry left by a
+// window that ended without its last message is known as stale by its absence.
+class LinkTable {
+public:
+    void* Find(HWND hWnd)
+    {
+        ::AcquireSRWLockShared(&m_lock);
+        auto found = m_entries.find(hWnd);
+        void* object = found != m_entries.end() ? found->second : nullptr;
+        ::ReleaseSRWLockShared(&m_lock);
+        return object;
+    }
+    bool Set(HWND hWnd, void* object)
+    {
+        bool stored = true;
+        ::AcquireSRWLockExclusive(&m_lock);
+        try {
+            m_entries[hWnd] = object;
+        } catch (...) {
+            stored = false;
+        }
+        ::ReleaseSRWLockExclusive(&m_lock);
+        return stored;
+    }
+    void Remove(HWND hWnd)
+    {
+        ::AcquireSRWLockExclusive(&m_lock);
+        m_entries.erase(hWnd);
+        ::ReleaseSRWLockExclusive(&m_lock);
+    }
+
+private:
+    SRWLOCK m_lock = SRWLOCK_INIT;
+    std::unordered_map<HWND, void*> m_entries;
+};
+
+static LinkTable& WindowLinks()
+{
+    static LinkTable table;
+    return table;
+}
+
+static LinkTable& DialogLinks()
+{
+    static LinkTable table;
+    return table;
+}
+
+// Both or neither: the table entry and the window property.
+static bool SetLink(LinkTable& table, HWND hWnd, const char* property, void* object)
+{
+    if (!::SetPropA(hWnd, property, object))
+        return false;
+    if (table.Set(hWnd, object))
+        return true;
+    ::RemovePropA(hWnd, property);
+    return false;
+}
+
+static void RemoveLink(LinkTable& table, HWND hWnd, const char* property)
+{
+    table.Remove(hWnd);
+    ::RemovePropA(hWnd, property);
+}
+
 // ---- windows ----
 
 static WindowLink* FindLink(HWND hWnd)
 {
-    return static_cast<WindowLink*>(::GetPropA(hWnd, kWindowProperty));
+    return static_cast<WindowLink*>(WindowLinks().Find(hWnd));
 }
 
 static bool ProcedureIs(HWND hWnd, WNDPROC proc)
@@ -91,12 +159,12 @@ static bool ProcedureIs(HWND hWnd, WNDPROC proc)
 
 bool WindowImplCore::Link(HWND hWnd, WNDPROC proc)
 {
-    if (Handle() || !::IsWindow(hWnd) || FindLink(hWnd))
+    if (Handle() || !::IsWindow(hWnd) || ::GetPropA(hWnd, kWindowProperty))
         return false;
     auto* link = new (std::nothrow) WindowLink{this, nullptr};
     if (!link)
         return false;
-    if (!::SetPropA(hWnd, kWindowProperty, link)) {
+    if (!SetLink(WindowLinks(), hWnd, kWindowProperty, link)) {
         delete link;
         return false;
     }
@@ -105,7 +173,7 @@ bool WindowImplCore::Link(HWND hWnd, WNDPROC proc)
     m_ownProc = proc;
     auto previous = reinterpret_cast<WNDPROC>(::SetWindowLongPtrA(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(proc)));
     if (!previous) {
-        ::RemovePropA(hWnd, kWindowProperty);
+        RemoveLink(WindowLinks(), hWnd, kWindowProperty);
         delete link;
         m_link = nullptr;
         Handle() = nullptr;
@@ -122,7 +190,7 @@ HWND WindowImplCore::Unlink()
     if (!hWnd || !m_link || !ProcedureIs(hWnd, m_ownProc))
         return nullptr;
     ::SetWindowLongPtrA(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_superWindowProc));
-    ::RemovePropA(hWnd, kWindowProperty);
+    RemoveLink(WindowLinks(), hWnd, kWindowProperty);
     delete m_link;
     m_link = nullptr;
     m_superWindowProc = nullptr;
@@ -158,7 +226,7 @@ static void UnlinkDestroyed(HWND hWnd, WindowLink* link, WNDPROC ownProc)
 {
     if (ProcedureIs(hWnd, ownProc))
         ::SetWindowLongPtrA(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(link->previous));
-    ::RemovePropA(hWnd, kWindowProperty);
+    RemoveLink(WindowLinks(), hWnd, kWindowProperty);
     delete link;
 }
 
@@ -251,7 +319,7 @@ HWND WindowImplCore::CreateFromClass(WindowClassInfo& info, WNDPROC proc, HWND p
 
 static DialogImplCore* FindDialog(HWND hWnd)
 {
-    return static_cast<DialogImplCore*>(::GetPropA(hWnd, kDialogProperty));
+    return static_cast<DialogImplCore*>(DialogLinks().Find(hWnd));
 }
 
 // The messages whose dialog-procedure result is the answer itself; every other
@@ -288,12 +356,15 @@ INT_PTR CALLBACK DialogImplCore::DialogProc(HWND hWnd, UINT uMsg, WPARAM wParam,
         if (AnswersDirectly(uMsg)) {
             answer = static_cast<INT_PTR>(result);
         } else {
-            ::SetWindowLongPtrA(hWnd, DWLP_MSGRESULT, result);
+            // Reading is served in the process, writing is a server round trip: most
+            // answers are the value the slot holds already.
+            if (::GetWindowLongPtrA(hWnd, DWLP_MSGRESULT) != result)
+                ::SetWindowLongPtrA(hWnd, DWLP_MSGRESULT, result);
             answer = TRUE;
         }
     }
     if (uMsg == WM_NCDESTROY) {
-        ::RemovePropA(hWnd, kDialogProperty);
+        RemoveLink(DialogLinks(), hWnd, kDialogProperty);
         object->m_windowEnded = true;
     }
     object->EndAfterMessage(hWnd, outer);
@@ -305,7 +376,8 @@ INT_PTR CALLBACK DialogImplCore::StartDialogProc(HWND hWnd, UINT uMsg, WPARAM wP
     auto* object = static_cast<DialogImplCore*>(PopPending(PendingDialogs()));
     if (!object)
         return FALSE;
-    if (!::SetPropA(hWnd, kDialogProperty, object)) {
+    // A new dialog: whatever the table held for this handle was left by a window gone before.
+    if (!SetLink(DialogLinks(), hWnd, kDialogProperty, object)) {
         ::SetWindowLongPtrA(hWnd, DWLP_DLGPROC, 0);
         return FALSE;
     }
@@ -344,7 +416,7 @@ void DialogImplCore::Abandon()
 {
     HWND hWnd = Handle();
     if (FindDialog(hWnd) == this)
-        ::RemovePropA(hWnd, kDialogProperty);
+        RemoveLink(DialogLinks(), hWnd, kDialogProperty);
     Handle() = nullptr;
 }
 

@@ -2,8 +2,9 @@
 // Window and dialog implementation classes: an object whose message map is the
 // window procedure of one window.
 //
-// The link from a window to its object is a window property set when the
-// object takes the window over (no code thunks). Objects created while another
+// The link from a window to its object is an entry of an in-process table,
+// with a window property beside it, set when the object takes the window over
+// (no code thunks); messages read only the table. Objects created while another
 // window or dialog is being created (a child dialog made in a parent's
 // WM_INITDIALOG) are matched to their windows by a per-thread stack of
 // pending creations.
@@ -11,7 +12,7 @@
 // Teardown order at WM_NCDESTROY: the map and the previous procedure see the
 // message; then the previous procedure is put back, but only while the
 // window's procedure is still ours (tooltips and the common controls subclass
-// on top of us); then the property goes; last, after the outermost message of
+// on top of us); then the link goes; last, after the outermost message of
 // the window has returned, m_hWnd is cleared and OnFinalMessage runs, so a
 // handler that destroys its own window never returns into a deleted object.
 
