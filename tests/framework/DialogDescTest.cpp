@@ -16,6 +16,13 @@ public:
     const char* GetFormName() override { return "Tips"; }
 };
 
+class ChildTipForm : public CForm<IDD_FW_CHILD>
+{
+public:
+    ChildTipForm() : CForm<IDD_FW_CHILD>(nullptr) {}
+    const char* GetFormName() override { return "Child tips"; }
+};
+
 class DialogDescTest : public ::testing::Test
 {
 protected:
@@ -157,4 +164,41 @@ TEST(DialogDescRelay, MouseMessagesPassOnToTheMapsBehind)
     EXPECT_EQ(form.mouse, 3);
     form.DestroyWindow();
 }
+TEST_F(DialogDescTest, AFormInsideAnotherUsesItsTooltipAndTakesItsToolsAlongWhenDestroyed)
+{
+    ASSERT_TRUE(m_form.SetToolTip(Item(IDC_FW_START), "outer", true));
+    const int before = Count();
+    ChildTipForm child;
+    ASSERT_NE(child.Create(m_form.m_hWnd), nullptr);
+    EXPECT_EQ(child.GetToolTipWindow(), m_tooltip);
+    // The inner dialog is a tool of its own there, and so is each of its controls with a tip.
+    EXPECT_EQ(Count(), before + 1);
+    EXPECT_EQ(TextOf(TTF_IDISHWND, m_form.m_hWnd, reinterpret_cast<UINT_PTR>(child.m_hWnd)), "");
+    HWND label = child.GetDlgItem(IDC_FW_LABEL);
+    EXPECT_TRUE(child.SetToolTip(label, "inner", true));
+    EXPECT_TRUE(child.SetToolTip(label, "inner again", true));
+    EXPECT_EQ(Count(), before + 2);
+    EXPECT_EQ(TextOf(0, child.m_hWnd, IDC_FW_LABEL), "inner again");
+    EXPECT_EQ(WindowToolText(Item(IDC_FW_START)), "outer");
+
+    child.DestroyWindow();
+    EXPECT_TRUE(::IsWindow(m_tooltip)) << "the outer dialog keeps its tooltip";
+    EXPECT_EQ(Count(), before) << "no tool of the destroyed dialog is left";
+    EXPECT_EQ(WindowToolText(Item(IDC_FW_START)), "outer");
+}
+
+TEST_F(DialogDescTest, AFormInsideAPlainWindowHasATooltipOfItsOwn)
+{
+    HWND host = ::CreateWindowExA(0, "STATIC", "host", WS_POPUP, 0, 0, 200, 100, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(host, nullptr);
+    ChildTipForm child;
+    ASSERT_NE(child.Create(host), nullptr);
+    HWND tooltip = child.GetToolTipWindow();
+    EXPECT_TRUE(::IsWindow(tooltip));
+    EXPECT_NE(tooltip, m_tooltip);
+    EXPECT_EQ(::SendMessageA(tooltip, TTM_GETTOOLCOUNT, 0, 0), 1);
+    ::DestroyWindow(host);
+    EXPECT_FALSE(::IsWindow(tooltip)) << "its own tooltip goes with it";
+}
+
 } // namespace

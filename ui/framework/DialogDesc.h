@@ -53,19 +53,30 @@ public:
     BEGIN_MSG_MAP_EX(CDialogDesc)
         MESSAGE_RANGE_HANDLER(WM_MOUSEFIRST, 0x20D, OnMouseMessage)
         MESSAGE_HANDLER(WM_INITDIALOG, OnInitDialog)
+        MESSAGE_HANDLER(WM_DESTROY, OnDestroy)
     END_MSG_MAP()
 
     HWND GetToolTipWindow() const { return m_tooltip; }
 
     // The tooltip window, with the dialog itself as its first tool so that the tooltip
     // watches the dialog's mouse messages (the rectangle tools of static controls live on it).
+    // A dialog inside the window of another (a settings page) uses the tooltip of its
+    // top-level dialog: each tooltip is a native top-level window under Wine, costly to make,
+    // and the tools of the two dialogs are keyed apart by their own windows.
     void CreateToolTip()
     {
         HWND dialog = static_cast<T*>(this)->m_hWnd;
-        m_tooltip = ::CreateWindowExA(0, TOOLTIPS_CLASSA, nullptr, m_tooltipStyle, CW_USEDEFAULT, CW_USEDEFAULT,
-                                      CW_USEDEFAULT, CW_USEDEFAULT, dialog, nullptr, wtl::GetModuleInstance(), nullptr);
-        if (m_tooltip == nullptr)
-            return;
+        m_tooltip = SharedToolTipFor(dialog);
+        m_sharedTooltip = m_tooltip != nullptr;
+        if (m_tooltip == nullptr) {
+            m_tooltip = ::CreateWindowExA(0, TOOLTIPS_CLASSA, nullptr, m_tooltipStyle, CW_USEDEFAULT, CW_USEDEFAULT,
+                                          CW_USEDEFAULT, CW_USEDEFAULT, dialog, nullptr, wtl::GetModuleInstance(),
+                                          nullptr);
+            if (m_tooltip == nullptr)
+                return;
+            if ((::GetWindowLongPtrA(dialog, GWL_STYLE) & WS_CHILD) == 0)
+                ::SetPropA(dialog, kSharedToolTipProperty, m_tooltip);
+        }
         TOOLINFOA info =
             framework::MakeToolInfo(m_toolFlags | TTF_IDISHWND, ::GetParent(dialog), reinterpret_cast<UINT_PTR>(dialog));
         // The module has no string table: the tool shows nothing, it only makes the tooltip watch.
@@ -142,8 +153,48 @@ protected:
         bHandled = FALSE;
         return 1;
     }
+    // A tooltip of its own goes with the dialog; in a shared one the dialog's tools go
+    // with it, so the tooltip keeps no tool of a window that is no more.
+    LRESULT OnDestroy(UINT, WPARAM, LPARAM, BOOL& bHandled)
+    {
+        if (m_sharedTooltip && m_tooltip != nullptr && ::IsWindow(m_tooltip)) {
+            const auto dialog = static_cast<T*>(this)->m_hWnd;
+            for (int i = static_cast<int>(::SendMessageA(m_tooltip, TTM_GETTOOLCOUNT, 0, 0)) - 1; i >= 0; --i) {
+                char text[INFOTIPSIZE] = {};
+                TOOLINFOA info = framework::MakeToolInfo(0, nullptr, 0);
+                info.lpszText = text;
+                if (::SendMessageA(m_tooltip, TTM_ENUMTOOLSA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&info)) &&
+                    (info.hwnd == dialog || info.uId == reinterpret_cast<UINT_PTR>(dialog)))
+                    ::SendMessageA(m_tooltip, TTM_DELTOOLA, 0, reinterpret_cast<LPARAM>(&info));
+            }
+        }
+        if (m_sharedTooltip)
+            m_tooltip = nullptr;
+        m_sharedTooltip = false;
+        bHandled = FALSE;
+        return 0;
+    }
 
 private:
+    // On a top-level dialog: its tooltip, which the dialogs inside its window share.
+    static constexpr char kSharedToolTipProperty[] = "Lumbra.Form.ToolTip";
+
+    // The tooltip of the top-level dialog that `dialog` lies inside, when it has one of the
+    // same style; null for a top-level dialog.
+    HWND SharedToolTipFor(HWND dialog) const
+    {
+        if ((::GetWindowLongPtrA(dialog, GWL_STYLE) & WS_CHILD) == 0)
+            return nullptr;
+        HWND root = ::GetAncestor(dialog, GA_ROOT);
+        if (root == nullptr || root == dialog)
+            return nullptr;
+        HWND tooltip = static_cast<HWND>(::GetPropA(root, kSharedToolTipProperty));
+        if (tooltip == nullptr || !::IsWindow(tooltip) ||
+            (static_cast<UINT>(::GetWindowLongPtrA(tooltip, GWL_STYLE)) & m_tooltipStyle) != m_tooltipStyle)
+            return nullptr;
+        return tooltip;
+    }
+
     // A static control with an identifier is a rectangle of its parent (statics take no
     // mouse input of their own); everything else is a window tool.
     TOOLINFOA ToolOf(HWND control) const
@@ -162,6 +213,7 @@ private:
     }
 
     HWND m_tooltip = nullptr;
+    bool m_sharedTooltip = false;
     UINT m_tooltipStyle;
     UINT m_toolFlags;
     CSimpleMap<HWND, char*> m_topics;
