@@ -231,6 +231,51 @@ TEST_F(ButtonTest, ALatchedHeaderShowsItsPressedFaceAndTheSecondIcon)
     EXPECT_GT(ink.count, 0);
 }
 
+// Image `image` of `list` as drawn over a canvas equals that of `reference`, pixel by pixel.
+bool SameImage(HIMAGELIST list, HIMAGELIST reference, int image)
+{
+    int w = 0, h = 0;
+    if (!ImageList_GetIconSize(reference, &w, &h) || w <= 0 || h <= 0)
+        return false;
+    Canvas drawn(w, h), expected(w, h);
+    if (!ImageList_Draw(list, image, drawn.dc(), 0, 0, ILD_NORMAL) ||
+        !ImageList_Draw(reference, image, expected.dc(), 0, 0, ILD_NORMAL))
+        return false;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (drawn.At(x, y) != expected.At(x, y))
+                return false;
+    return true;
+}
+
+TEST_F(ButtonTest, ButtonsOfOneBitmapEachOwnAListOfItsFramesAsTheResourceMakesIt)
+{
+    wtl::ModuleActivationScope activation;
+    HIMAGELIST reference = ImageList_LoadImageA(wtl::GetResourceInstance(), MAKEINTRESOURCEA(274), 21, 4, CLR_NONE,
+                                                IMAGE_BITMAP, LR_CREATEDIBSECTION);
+    ASSERT_NE(reference, nullptr);
+    RECT place = {150, 80, 171, 101};
+    CWindow raw;
+    ASSERT_TRUE(raw.Create("BUTTON", m_dialog, &place, "", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 0, 0));
+    {
+        CBmpBtn other{274, 0};
+        ASSERT_TRUE(other.SubclassWindow(raw));
+        ASSERT_NE(other.GetImageList(), nullptr);
+        EXPECT_NE(other.GetImageList(), m_drop.GetImageList());
+        for (HIMAGELIST list : {other.GetImageList(), m_drop.GetImageList()}) {
+            EXPECT_EQ(ImageList_GetImageCount(list), 4);
+            for (int image = 0; image < 4; ++image)
+                EXPECT_TRUE(SameImage(list, reference, image)) << image;
+        }
+        other.DestroyWindow();
+    }
+    // The other button took its own list along; this one's still draws every frame.
+    ASSERT_EQ(ImageList_GetImageCount(m_drop.GetImageList()), 4);
+    for (int image = 0; image < 4; ++image)
+        EXPECT_TRUE(SameImage(m_drop.GetImageList(), reference, image)) << image;
+    ImageList_Destroy(reference);
+}
+
 TEST_F(ButtonTest, ABorderZeroButtonShowsOnlyTheImageOfItsState)
 {
     ASSERT_NE(m_drop.GetImageList(), nullptr);

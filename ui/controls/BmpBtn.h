@@ -39,8 +39,7 @@ public:
             return TRUE;
         // A DLL gets common controls 6 only inside its own manifest's context.
         wtl::ModuleActivationScope activation;
-        HIMAGELIST images = ImageList_LoadImageA(wtl::GetResourceInstance(), MAKEINTRESOURCEA(m_bitmapId),
-                                                 m_frameWidth, 4, CLR_NONE, IMAGE_BITMAP, LR_CREATEDIBSECTION);
+        HIMAGELIST images = CopySkinImageList(m_bitmapId, m_frameWidth);
         if (images != nullptr)
         {
             HIMAGELIST old = this->SetImageList(images);

@@ -7,52 +7,80 @@
 
 namespace
 {
-struct Entry
+// What a kept handle was made from; the frame width is 0 for a bitmap.
+struct Key
 {
     HINSTANCE instance;
     UINT id;
-    HBITMAP bitmap;
+    int frameWidth;
+    bool operator==(const Key&) const = default;
 };
 
-// Only the user-interface thread paints. The bitmaps go with the module.
-class SkinCache
+// Handles made once and kept until the module unloads. Only the user-interface thread
+// paints and makes buttons, so nothing is locked.
+template <class Handle>
+class HandleCache
 {
 public:
-    ~SkinCache()
+    explicit HandleCache(void (*release)(Handle)) : m_release(release) {}
+    HandleCache(const HandleCache&) = delete;
+    HandleCache& operator=(const HandleCache&) = delete;
+    ~HandleCache()
     {
         for (const Entry& entry : m_entries)
-            ::DeleteObject(entry.bitmap);
+            m_release(entry.handle);
     }
 
-    HBITMAP get(HINSTANCE instance, UINT id)
+    // The kept handle of `key`, or the one `make` makes now; a miss is not kept.
+    template <class Make>
+    Handle get(const Key& key, Make make)
     {
         for (const Entry& entry : m_entries)
-            if (entry.instance == instance && entry.id == id)
-                return entry.bitmap;
-        HBITMAP bitmap = ::LoadBitmapA(instance, MAKEINTRESOURCEA(id));
-        if (bitmap == nullptr)
+            if (entry.key == key)
+                return entry.handle;
+        Handle handle = make();
+        if (handle == nullptr)
             return nullptr;
         try
         {
-            m_entries.push_back(Entry{instance, id, bitmap});
+            m_entries.push_back(Entry{key, handle});
         }
         catch (const std::bad_alloc&)
         {
-            // Not kept, so not handed out either: no caller deletes what comes from here.
-            ::DeleteObject(bitmap);
+            // Not kept, so not handed out either: no caller releases what comes from here.
+            m_release(handle);
             return nullptr;
         }
-        return bitmap;
+        return handle;
     }
 
 private:
+    struct Entry
+    {
+        Key key;
+        Handle handle;
+    };
+    void (*m_release)(Handle);
     std::vector<Entry> m_entries;
 };
 
-SkinCache& Cache()
+HandleCache<HBITMAP>& Bitmaps()
 {
-    static SkinCache cache;
-    return cache;
+    static HandleCache<HBITMAP> bitmaps([](HBITMAP bitmap) { ::DeleteObject(bitmap); });
+    return bitmaps;
+}
+
+// The first list of each bitmap and frame width; the buttons get copies of it.
+HandleCache<HIMAGELIST>& Lists()
+{
+    static HandleCache<HIMAGELIST> lists([](HIMAGELIST list) { ImageList_Destroy(list); });
+    return lists;
+}
+
+HIMAGELIST LoadSkinImageList(HINSTANCE instance, UINT id, int frameWidth)
+{
+    return ImageList_LoadImageA(instance, MAKEINTRESOURCEA(id), frameWidth, 4, CLR_NONE, IMAGE_BITMAP,
+                                LR_CREATEDIBSECTION);
 }
 } // namespace
 
@@ -60,5 +88,20 @@ HBITMAP SharedSkinBitmap(UINT id, HINSTANCE instance)
 {
     if (id == 0)
         return nullptr;
-    return Cache().get(instance != nullptr ? instance : wtl::GetResourceInstance(), id);
+    if (instance == nullptr)
+        instance = wtl::GetResourceInstance();
+    return Bitmaps().get(Key{instance, id, 0}, [&] { return ::LoadBitmapA(instance, MAKEINTRESOURCEA(id)); });
+}
+
+HIMAGELIST CopySkinImageList(UINT id, int frameWidth)
+{
+    if (id == 0 || frameWidth <= 0)
+        return nullptr;
+    HINSTANCE instance = wtl::GetResourceInstance();
+    if (HIMAGELIST first = Lists().get(Key{instance, id, frameWidth},
+                                       [&] { return LoadSkinImageList(instance, id, frameWidth); }))
+        if (HIMAGELIST copy = ImageList_Duplicate(first))
+            return copy;
+    // No kept list to copy: made from the resource as it always could be.
+    return LoadSkinImageList(instance, id, frameWidth);
 }

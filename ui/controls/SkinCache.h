@@ -2,9 +2,18 @@
 
 #include <windows.h>
 
+#include <commctrl.h>
+
 // The module's skin bitmaps, each loaded from the resources once and then shared: the
 // controls paint from them on every paint, and loading one means finding, decoding and
 // converting the resource again. A handle stays valid until the module unloads; callers
 // only read from it (select it into a memory DC, copy from it) and never delete it.
 // Null for a bitmap the resources do not hold; such a miss is not kept.
 HBITMAP SharedSkinBitmap(UINT id, HINSTANCE instance = nullptr);
+
+// A copy of the image list of skin bitmap `id` cut into frames `frameWidth` pixels wide, as
+// ImageList_LoadImageA makes it (grow 4, no mask colour, a DIB section); the copy is the
+// caller's to destroy. The list is made from the resource once and copied after, since making
+// it means finding, decoding and converting the resource each time. Call it inside the
+// module's activation context. Null when the list cannot be made.
+HIMAGELIST CopySkinImageList(UINT id, int frameWidth);
