@@ -345,11 +345,16 @@ void CPreviewEx::newImage(const BITMAPINFOHEADER* header)
     m_loading = true;
     m_displayBitmap = nullptr;
     m_rubber.forget(); // the background below wipes the outline
-    if (HDC dc = ::GetDC(m_hWnd))
-    {
-        paintBackground(dc);
-        ::ReleaseDC(m_hWnd, dc);
-    }
+    // Painted here, the background needs no erase later: the bands and the end of the
+    // prescan then only copy the picture over it. A hidden panel gets its erase when shown.
+    bool painted = false;
+    if (::IsWindowVisible(m_hWnd))
+        if (HDC dc = ::GetDC(m_hWnd))
+        {
+            paintBackground(dc);
+            ::ReleaseDC(m_hWnd, dc);
+            painted = true;
+        }
     // The rows arrive as 24-bit pixels whatever bit count the host named, and the picture
     // measures what has arrived by that layout.
     BITMAPINFO info{};
@@ -366,7 +371,7 @@ void CPreviewEx::newImage(const BITMAPINFOHEADER* header)
         updateScale();
     m_building = false;
     refreshImage(false);
-    ::InvalidateRect(m_hWnd, nullptr, TRUE);
+    ::InvalidateRect(m_hWnd, nullptr, painted ? FALSE : TRUE);
     m_updateSuspended = false;
 }
 
@@ -430,7 +435,8 @@ void CPreviewEx::AppendImage(const uint8_t* bits, uint32_t offset, uint32_t size
                    int(reinterpret_cast<intptr_t>(bits)), int(offset), int(size), int(startLine), int(lineCount));
     UILog()->PrintRaw("\tleft:\t%d\n\ttop:\t%d\n\tright:\t%d\n\tbottom:\t%d\n\n", int(band.left), int(band.top),
                       int(band.right), int(band.bottom));
-    ::RedrawWindow(m_hWnd, &band, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
+    // No erase: the band's place was painted white by newImage, and the paint covers it whole.
+    ::RedrawWindow(m_hWnd, &band, nullptr, RDW_INVALIDATE);
 }
 
 void CPreviewEx::finishImage()

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 #include <new>
 
 static_assert(kVireoMaxSide == vireo::kMaxSide && kVireoMaxBytes == vireo::kMaxBytes);
@@ -295,7 +296,30 @@ bool CExpcorrFilter::Create(const tagECFILTERINFO* filter, const tagECIMAGEINFO*
     for (int c = 0; c < 4; ++c)
         channels[c] = {filter->brightness[c], filter->contrast[c], filter->gamma[c], filter->shadow[c],
                        filter->highlight[c]};
-    vireo::buildToneTables(channels, filter->invert != 0, m_impl->tables);
+    // The preview asks for the same curves for every band of a prescan: the last tables
+    // serve again instead of 1024 curve points per band.
+    static std::mutex lock;
+    static bool lastValid = false;
+    static vireo::ToneChannel lastChannels[4];
+    static bool lastInvert = false;
+    static vireo::ToneTables lastTables;
+    const bool invert = filter->invert != 0;
+    const auto same = [&](const vireo::ToneChannel& a, const vireo::ToneChannel& b) {
+        return a.brightness == b.brightness && a.contrast == b.contrast && a.gamma == b.gamma &&
+               a.shadow == b.shadow && a.highlight == b.highlight;
+    };
+    std::lock_guard<std::mutex> guard(lock);
+    bool reuse = lastValid && lastInvert == invert;
+    for (int c = 0; c < 4 && reuse; ++c)
+        reuse = same(channels[c], lastChannels[c]);
+    if (!reuse)
+    {
+        vireo::buildToneTables(channels, invert, lastTables);
+        std::copy(std::begin(channels), std::end(channels), std::begin(lastChannels));
+        lastInvert = invert;
+        lastValid = true;
+    }
+    m_impl->tables = lastTables;
     m_impl->image = *image;
     m_impl->created = true;
     return true;
