@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 
 namespace
 {
@@ -76,6 +77,32 @@ TEST(ExpcorrFilter, GreyRampFollowsTheKnownCurve)
         const TestImage out = corrected(f, src);
         for (int x = 0; x < 256; ++x)
             ASSERT_EQ(out.at(x, 0), grey(c.expected(x))) << c.name << " at level " << x;
+    }
+}
+
+// Filters made one after the other, each differing from the one before in a single
+// value of a single channel, each give their own curve and not the one made before.
+TEST(ExpcorrFilter, EachFilterFollowsItsOwnSettingsAfterAnotherOne)
+{
+    const TestImage src = ramp();
+    const TestImage plain = corrected(neutral(), src);
+    for (int c = 0; c < 4; ++c)
+    {
+        void (*const changes[])(tagECFILTERINFO&, int) = {
+            [](tagECFILTERINFO& f, int i) { f.brightness[i] = 30; },
+            [](tagECFILTERINFO& f, int i) { f.contrast[i] = 40; },
+            [](tagECFILTERINFO& f, int i) { f.gamma[i] = 1.7; },
+            [](tagECFILTERINFO& f, int i) { f.shadow[i] = 15; },
+            [](tagECFILTERINFO& f, int i) { f.highlight[i] = 15; },
+            [](tagECFILTERINFO& f, int) { f.invert = 1; },
+        };
+        for (size_t k = 0; k < std::size(changes); ++k)
+        {
+            tagECFILTERINFO f = neutral();
+            changes[k](f, c);
+            EXPECT_NE(corrected(f, src).bytes, plain.bytes) << "channel " << c << ", change " << k;
+            EXPECT_EQ(corrected(neutral(), src).bytes, plain.bytes) << "channel " << c << ", change " << k;
+        }
     }
 }
 
