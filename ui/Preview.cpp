@@ -345,16 +345,6 @@ void CPreviewEx::newImage(const BITMAPINFOHEADER* header)
     m_loading = true;
     m_displayBitmap = nullptr;
     m_rubber.forget(); // the background below wipes the outline
-    // Painted here, the background needs no erase later: the bands and the end of the
-    // prescan then only copy the picture over it. A hidden panel gets its erase when shown.
-    bool painted = false;
-    if (::IsWindowVisible(m_hWnd))
-        if (HDC dc = ::GetDC(m_hWnd))
-        {
-            paintBackground(dc);
-            ::ReleaseDC(m_hWnd, dc);
-            painted = true;
-        }
     // The rows arrive as 24-bit pixels whatever bit count the host named, and the picture
     // measures what has arrived by that layout.
     BITMAPINFO info{};
@@ -370,6 +360,17 @@ void CPreviewEx::newImage(const BITMAPINFOHEADER* header)
     if (!setNativeSize(&native))
         updateScale();
     m_building = false;
+    // The background is painted once the sizes, scroll bars and rulers of the new image
+    // stand, so it needs no erase later: the bands and the end of the prescan only copy
+    // the picture over it. A hidden panel keeps the erase for when it is shown.
+    bool painted = false;
+    if (::IsWindowVisible(m_hWnd))
+        if (HDC dc = ::GetDC(m_hWnd))
+        {
+            paintBackground(dc);
+            ::ReleaseDC(m_hWnd, dc);
+            painted = true;
+        }
     refreshImage(false);
     ::InvalidateRect(m_hWnd, nullptr, painted ? FALSE : TRUE);
     m_updateSuspended = false;

@@ -6,7 +6,9 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "../common/BmpFile.h"
 #include "../common/InProcessFrame.h"
@@ -342,6 +344,59 @@ TEST_F(MainFrameInProcess, ZoomStaysOnTheGridBetweenTheFitAndTwiceThePrescan)
     const SIZE native = preview.nativeSize();
     EXPECT_LE(preview.imageSize().cy, LONG(2.0 * native.cy / 1200 * 75) + 1);
     EXPECT_GT(preview.imageSize().cy, fit.cy * 2);
+}
+
+// The panel's client area as the screen shows it, after its pending paints.
+std::vector<uint32_t> PanelPixels(HWND panel, SIZE* size)
+{
+    ::UpdateWindow(panel);
+    RECT client;
+    ::GetClientRect(panel, &client);
+    *size = SIZE{client.right, client.bottom};
+    std::vector<uint32_t> pixels(size_t(client.right) * client.bottom);
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), client.right, -client.bottom, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    HBITMAP section = ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HDC screen = ::GetDC(panel);
+    HDC memory = ::CreateCompatibleDC(screen);
+    HGDIOBJ old = ::SelectObject(memory, section);
+    ::BitBlt(memory, 0, 0, client.right, client.bottom, screen, 0, 0, SRCCOPY);
+    ::GdiFlush();
+    if (bits != nullptr)
+        memcpy(pixels.data(), bits, pixels.size() * 4);
+    ::SelectObject(memory, old);
+    ::DeleteDC(memory);
+    ::ReleaseDC(panel, screen);
+    ::DeleteObject(section);
+    return pixels;
+}
+
+// A prescan goes back to the fit: the rulers, the area around the picture and the scroll
+// bars it shows are those of the fit, not of the zoom the panel had before.
+TEST_F(MainFrameInProcess, APrescanAfterZoomingInShowsThePanelAsAtTheFit)
+{
+    CMainFrame* frame = Open();
+    ASSERT_NE(frame, nullptr);
+    CPreviewEx& preview = frame->preview();
+    ASSERT_TRUE(inprocess::RunPrescan(frame));
+    SIZE fitSize, zoomedSize;
+    const std::vector<uint32_t> fit = PanelPixels(preview, &fitSize);
+    Command(frame, CMainFrame::kZoomIn);
+    Command(frame, CMainFrame::kZoomIn);
+    ASSERT_GT(preview.scale(), 1.0);
+    const std::vector<uint32_t> zoomed = PanelPixels(preview, &zoomedSize);
+    ASSERT_NE(zoomed, fit) << "the zoom shows another panel";
+    ASSERT_TRUE(inprocess::RunPrescan(frame));
+    EXPECT_DOUBLE_EQ(preview.scale(), 1.0);
+    SIZE againSize;
+    const std::vector<uint32_t> again = PanelPixels(preview, &againSize);
+    ASSERT_EQ(againSize.cx, fitSize.cx);
+    ASSERT_EQ(againSize.cy, fitSize.cy);
+    size_t differing = 0;
+    for (size_t i = 0; i < fit.size(); ++i)
+        differing += (fit[i] & 0xFFFFFF) != (again[i] & 0xFFFFFF);
+    EXPECT_EQ(differing, 0u) << "of " << fit.size() << " pixels";
 }
 
 TEST_F(MainFrameInProcess, TheWindowOpensCollapsedAndExpandsOnce)
