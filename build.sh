@@ -54,8 +54,12 @@ configure_and_build() {
 # Xvfb, the Wine prefix and one persistent wineserver for the whole run.
 started_xvfb=""
 desktop_holder=""
+# The tests' prefix sends the module's log to the debugger; the benchmarks measure the module
+# as installed, in a prefix of their own where it logs nothing.
+prefix="$build/wineprefix"
+prefix_logging=tests
 start_desktop() {
-    export WINEPREFIX="$build/wineprefix" WINEARCH=win64 WINEDEBUG=-all
+    export WINEPREFIX="$prefix" WINEARCH=win64 WINEDEBUG=-all
     export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
     if [ -z "${DISPLAY:-}" ]; then
         local n
@@ -68,7 +72,7 @@ start_desktop() {
         done
         for _ in $(seq 50); do [ -e /tmp/.X11-unix/X${DISPLAY#:} ] && break; sleep 0.1; done
     fi
-    "$here/tools/wine-prefix.sh" "$WINEPREFIX"
+    "$here/tools/wine-prefix.sh" "$WINEPREFIX" "$prefix_logging"
     # A server that is already running for this prefix (an earlier manual run) serves too.
     wineserver -p 2>/dev/null || true
     # The first Wine process starts the prefix's services, which stay alive with the
@@ -132,6 +136,8 @@ bench)
     "$here/platform/vireo2/bench/run.sh" "$build-native" "$@"
     configure_and_build
     cmake --build "$build" --target bench_pipeline bench_mainframe bench_preview -j"$(nproc)"
+    prefix="$build/wineprefix-bench"
+    prefix_logging=shipped
     trap stop_desktop EXIT
     start_desktop
     wine "$build/bin/bench_pipeline.exe" </dev/null

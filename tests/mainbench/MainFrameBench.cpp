@@ -6,6 +6,7 @@
 // The module is loaded as a host loads it; medians of several rounds.
 
 #include <windows.h>
+#include <shlobj.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -129,6 +130,16 @@ std::vector<WORD> PlainTemplate(SIZE size, int controls)
     return t;
 }
 
+// Whether the module logs in this prefix: a Debug.ini in its log folder switches it on.
+bool ModuleLogConfigured()
+{
+    char folder[MAX_PATH] = {};
+    if (FAILED(SHGetFolderPathA(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, folder)))
+        return false;
+    const std::string ini = std::string(folder) + "\\Ferrovan\\Debug.ini";
+    return GetFileAttributesA(ini.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
 INT_PTR CALLBACK PlainProc(HWND, UINT message, WPARAM, LPARAM) { return message == WM_INITDIALOG; }
 
 } // namespace
@@ -235,6 +246,7 @@ int main()
             floorPrescan.push_back(end - start);
     }
 
+    printf("the module's log: %s\n", ModuleLogConfigured() ? "on (a Debug.ini is in the prefix)" : "off, as installed");
     const double s = Median(show), fs = Median(floorShow), p = Median(prescan), fp = Median(floorPrescan);
     printf("ShowUI until shown and idle, %ldx%ld dialog units, %d controls, median of %d\n", size.cx, size.cy,
            controls, kRounds);
