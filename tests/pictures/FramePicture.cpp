@@ -114,12 +114,19 @@ TEST(Pictures, SkinnedFrame)
         box.ShowWindow(SW_SHOW);
         // The first window of the run is activated while the process is not yet foreground
         // and keeps its inactive look; activating away and back gives it the active one.
-        ::SetForegroundWindow(box);
-        HWND other = ::CreateWindowExA(0, "Static", "", WS_POPUP | WS_VISIBLE, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
-        ::SetActiveWindow(other);
-        ::SetActiveWindow(box);
-        ::DestroyWindow(other);
-        Settle();
+        // Tests of other processes run beside this one and may take the foreground in
+        // between, so the dance is repeated until the box is active (a few tries at most).
+        for (int attempt = 0; attempt < 10; ++attempt) {
+            ::SetForegroundWindow(box);
+            HWND other = ::CreateWindowExA(0, "Static", "", WS_POPUP | WS_VISIBLE, 0, 0, 1, 1, nullptr, nullptr,
+                                           nullptr, nullptr);
+            ::SetActiveWindow(other);
+            ::SetActiveWindow(box);
+            ::DestroyWindow(other);
+            Settle();
+            if (::GetActiveWindow() == box.m_hWnd && box.IsFrameActive())
+                break;
+        }
         EXPECT_EQ(::GetActiveWindow(), box.m_hWnd);
         EXPECT_TRUE(box.IsFrameActive()) << v.suffix;
         box.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
