@@ -6,7 +6,6 @@
 // The module is loaded as a host loads it; medians of several rounds.
 
 #include <windows.h>
-#include <shlobj.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include "../common/BenchClock.h"
+#include "LoggerImpl.h"
 #include "SimScanner.h"
 #include "UIExports.h"
 
@@ -130,14 +130,11 @@ std::vector<WORD> PlainTemplate(SIZE size, int controls)
     return t;
 }
 
-// Whether the module logs in this prefix: a Debug.ini in its log folder switches it on.
+// Whether the module logs in this prefix: a Debug.ini where its logger looks switches it on.
 bool ModuleLogConfigured()
 {
-    char folder[MAX_PATH] = {};
-    if (FAILED(SHGetFolderPathA(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, folder)))
-        return false;
-    const std::string ini = std::string(folder) + "\\Ferrovan\\Debug.ini";
-    return GetFileAttributesA(ini.c_str()) != INVALID_FILE_ATTRIBUTES;
+    const char* ini = DebugIniPath();
+    return ini != nullptr && GetFileAttributesA(ini) != INVALID_FILE_ATTRIBUTES;
 }
 
 INT_PTR CALLBACK PlainProc(HWND, UINT message, WPARAM, LPARAM) { return message == WM_INITDIALOG; }
