@@ -421,6 +421,13 @@ LRESULT CMainFrame::OnChildMoved(CMainFrame* frame, HWND child)
     {
         RECT rect;
         ::GetClientRect(child, &rect);
+        // In a batched pass the host has not moved yet: a preview that already has the host's
+        // size keeps its fit, and the pass that follows the batch fits it to the new size.
+        RECT current{};
+        frame->m_preview.GetWindowRect(&current);
+        ::MapWindowPoints(nullptr, child, reinterpret_cast<POINT*>(&current), 2);
+        if (::EqualRect(&current, &rect))
+            return 0;
         frame->m_preview.MoveWindow(0, 0, rect.right, rect.bottom, TRUE);
         frame->m_preview.setNativeSize();
     }

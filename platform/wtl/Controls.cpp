@@ -1,5 +1,8 @@
 #include "Controls.h"
 
+#include <new>
+#include <vector>
+
 bool CComboBox::GetLBText(int index, CString& text) const
 {
     int length = GetLBTextLen(index);
@@ -42,10 +45,72 @@ HWND CToolTipCtrl::Create(HWND parent, DWORD style, DWORD exStyle)
 
 namespace wtl {
 namespace {
-// On the top-level window: its shared tooltip. On the tooltip: how many controls use it.
-// Properties go with their windows, so nothing outlives a destroyed window.
-const char kSharedTipProperty[] = "Lumbra.Wtl.SharedTip";
-const char kTipUsersProperty[] = "Lumbra.Wtl.TipUsers";
+// The shared tooltip of each top-level window and how many controls use it, kept in process:
+// under Wine every window property read or write is a server round trip, four of them per
+// button. A tooltip is owned by its top-level window and goes with it, so an entry whose
+// tooltip is no window any more is dropped, or made again for a new user.
+class SharedTipTable {
+public:
+    // The tooltip kept for `root` with one user more; null when none is kept or it is gone.
+    HWND Use(HWND root)
+    {
+        Lock lock(m_lock);
+        for (size_t i = 0; i < m_entries.size(); ++i)
+            if (m_entries[i].root == root) {
+                if (::IsWindow(m_entries[i].tip)) {
+                    ++m_entries[i].users;
+                    return m_entries[i].tip;
+                }
+                m_entries.erase(m_entries.begin() + static_cast<std::ptrdiff_t>(i));
+                break;
+            }
+        return nullptr;
+    }
+    void Keep(HWND root, HWND tip)
+    {
+        Lock lock(m_lock);
+        try {
+            m_entries.push_back({root, tip, 1});
+        } catch (const std::bad_alloc&) {
+            // Not kept: the tooltip serves this control alone and goes with its release.
+        }
+    }
+    // One user fewer; true when that was the last one (or the tooltip was never kept).
+    bool Leave(HWND tip)
+    {
+        Lock lock(m_lock);
+        for (size_t i = 0; i < m_entries.size(); ++i)
+            if (m_entries[i].tip == tip) {
+                if (m_entries[i].users > 1 && ::IsWindow(tip)) {
+                    --m_entries[i].users;
+                    return false;
+                }
+                m_entries.erase(m_entries.begin() + static_cast<std::ptrdiff_t>(i));
+                break;
+            }
+        return true;
+    }
+
+private:
+    struct Entry {
+        HWND root;
+        HWND tip;
+        UINT_PTR users;
+    };
+    struct Lock {
+        explicit Lock(SRWLOCK& lock) : m_held(lock) { ::AcquireSRWLockExclusive(&m_held); }
+        ~Lock() { ::ReleaseSRWLockExclusive(&m_held); }
+        SRWLOCK& m_held;
+    };
+    SRWLOCK m_lock = SRWLOCK_INIT;
+    std::vector<Entry> m_entries;
+};
+
+SharedTipTable& SharedTips()
+{
+    static SharedTipTable table;
+    return table;
+}
 } // namespace
 
 HWND AcquireSharedToolTip(HWND control)
@@ -53,37 +118,22 @@ HWND AcquireSharedToolTip(HWND control)
     HWND root = ::GetAncestor(control, GA_ROOT);
     if (!root)
         return nullptr;
-    HWND tip = static_cast<HWND>(::GetPropA(root, kSharedTipProperty));
-    if (tip && !::IsWindow(tip))
-        tip = nullptr;
-    if (!tip) {
-        CToolTipCtrl created;
-        if (!created.Create(root))
-            return nullptr;
-        created.Activate(TRUE);
-        tip = created;
-        // Without the property the tooltip still serves this control alone.
-        ::SetPropA(root, kSharedTipProperty, tip);
-    }
-    const auto users = reinterpret_cast<UINT_PTR>(::GetPropA(tip, kTipUsersProperty));
-    ::SetPropA(tip, kTipUsersProperty, reinterpret_cast<HANDLE>(users + 1));
-    return tip;
+    if (HWND tip = SharedTips().Use(root))
+        return tip;
+    CToolTipCtrl created;
+    if (!created.Create(root))
+        return nullptr;
+    created.Activate(TRUE);
+    SharedTips().Keep(root, created.m_hWnd);
+    return created.m_hWnd;
 }
 
 void ReleaseSharedToolTip(HWND tooltip)
 {
-    if (!tooltip || !::IsWindow(tooltip))
+    if (!tooltip)
         return;
-    const auto users = reinterpret_cast<UINT_PTR>(::GetPropA(tooltip, kTipUsersProperty));
-    if (users > 1) {
-        ::SetPropA(tooltip, kTipUsersProperty, reinterpret_cast<HANDLE>(users - 1));
-        return;
-    }
-    ::RemovePropA(tooltip, kTipUsersProperty);
-    HWND root = ::GetWindow(tooltip, GW_OWNER);
-    if (root && ::GetPropA(root, kSharedTipProperty) == tooltip)
-        ::RemovePropA(root, kSharedTipProperty);
-    ::DestroyWindow(tooltip);
+    if (SharedTips().Leave(tooltip) && ::IsWindow(tooltip))
+        ::DestroyWindow(tooltip);
 }
 } // namespace wtl
 

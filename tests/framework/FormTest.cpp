@@ -253,6 +253,45 @@ TEST_F(FormTest, InitialisationSizesTwiceWithoutShowingAndCentresOnTheOwner)
     form.DestroyWindow();
 }
 
+class CountingChildForm : public CForm<IDD_FW_CHILD>
+{
+public:
+    CountingChildForm() : CForm<IDD_FW_CHILD>(nullptr) {}
+    const char* GetFormName() override { return "Child"; }
+    BEGIN_MSG_MAP_EX(CountingChildForm)
+        MESSAGE_HANDLER(WM_SIZE, OnSize)
+        CHAIN_MSG_MAP(CForm<IDD_FW_CHILD>)
+    END_MSG_MAP()
+    LRESULT OnSize(UINT, WPARAM, LPARAM, BOOL& bHandled)
+    {
+        ++sizes;
+        bHandled = FALSE;
+        return 0;
+    }
+    int sizes = 0;
+};
+
+TEST_F(FormTest, AChildDialogIsLeftToItsOwnerToPlaceNotCentred)
+{
+    CountingChildForm form;
+    ASSERT_NE(form.Create(m_host), nullptr);
+    EXPECT_GE(form.sizes, 2);
+    // Its template place (the parent's client origin), read in screen coordinates and passed
+    // on as read: where a centred child would have been read is elsewhere.
+    POINT origin = {0, 0};
+    ::ClientToScreen(m_host, &origin);
+    RECT placed = {};
+    form.GetWindowRect(&placed);
+    ::MapWindowPoints(nullptr, m_host, reinterpret_cast<POINT*>(&placed), 2);
+    EXPECT_EQ(placed.left, origin.x);
+    EXPECT_EQ(placed.top, origin.y);
+    RECT units = {0, 0, 60, 40};
+    form.MapDialogRect(&units);
+    EXPECT_EQ(placed.right - placed.left, units.right);
+    EXPECT_EQ(placed.bottom - placed.top, units.bottom);
+    form.DestroyWindow();
+}
+
 TEST_F(FormTest, DoModalReturnsTheEndValueAndKeepsTheConstructorsParent)
 {
     CountingForm form(m_host);

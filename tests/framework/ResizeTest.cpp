@@ -179,6 +179,40 @@ TEST_F(ResizeTest, TheMoveEventSeesTheOldPlaceDuringABatchAndTheNewOneAfterIt)
     EXPECT_EQ(Show(m_form.seen[0]), Show(after));
 }
 
+// Moves of one child, seen by its own window procedure.
+int g_positionChanges = 0;
+WNDPROC g_childProcedure = nullptr;
+LRESULT CALLBACK CountingChildProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_WINDOWPOSCHANGING)
+        ++g_positionChanges;
+    return ::CallWindowProcA(g_childProcedure, window, message, wParam, lParam);
+}
+
+TEST_F(ResizeTest, AChildAlreadyInItsPlaceIsNotRepositionedAgain)
+{
+    HWND right = m_form.GetDlgItem(IDC_FW_RIGHT);
+    g_childProcedure = reinterpret_cast<WNDPROC>(
+        ::SetWindowLongPtrA(right, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CountingChildProc)));
+    g_positionChanges = 0;
+    const RECT before = Placed(IDC_FW_RIGHT);
+    m_form.Relayout();
+    EXPECT_EQ(g_positionChanges, 0) << "same size, the child stands where the layout puts it";
+    GrowBy(30, 0);
+    EXPECT_EQ(g_positionChanges, 1);
+    EXPECT_EQ(Show(Placed(IDC_FW_RIGHT)), Show(Rect(before.left + 30, before.top, before.right + 30, before.bottom)));
+    m_form.Relayout();
+    m_form.Relayout();
+    EXPECT_EQ(g_positionChanges, 1);
+    // A child someone else moved sideways goes back to its place at the next pass.
+    ::SetWindowPos(right, nullptr, 0, before.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ASSERT_EQ(g_positionChanges, 2);
+    m_form.Relayout();
+    EXPECT_EQ(g_positionChanges, 3);
+    EXPECT_EQ(Show(Placed(IDC_FW_RIGHT)), Show(Rect(before.left + 30, before.top, before.right + 30, before.bottom)));
+    ::SetWindowLongPtrA(right, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_childProcedure));
+}
+
 TEST_F(ResizeTest, MinimisingMovesNothingAndRestoringRelayoutsOnce)
 {
     m_form.GetMoveEvent().Subscribe(&ResizeForm::Seen);

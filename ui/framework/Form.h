@@ -29,9 +29,9 @@ void UnmirrorLabelInsides(HWND dialog);
 // Every dialog of the module is built on CForm<N>, N being the number of its template in the
 // module's resources. It creates the dialog modally or modelessly, and when the dialog
 // initialises it creates the tooltip, puts the localized texts of the section named by
-// GetFormName on it, centres it and gives the mix-ins (frame region, resizable layout) their
-// first WM_SIZE. The mirrored layout is decided at WM_SETFONT, before the controls exist, so
-// they inherit it.
+// GetFormName on it, centres it (a top-level dialog; a child one is placed by its owner)
+// and gives the mix-ins (frame region, resizable layout) their first WM_SIZE. The mirrored
+// layout is decided at WM_SETFONT, before the controls exist, so they inherit it.
 //
 // The object outlives its window unless an owner deletes itself in OnFinalMessage. Deleting
 // the object while its window still exists first detaches the window, which then answers
@@ -103,7 +103,10 @@ protected:
             descriptor.Apply(this->m_hWnd, GetFormName(), static_cast<IDialogDescSupport*>(this));
         }
         UnmirrorLabelInsides(this->m_hWnd);
-        this->CenterWindow();
+        // A dialog inside another's window (a settings page, the preview panel) is placed by
+        // its owner right after it initialises: centring it would be a move nobody sees.
+        if ((::GetWindowLongPtrA(this->m_hWnd, GWL_STYLE) & WS_CHILD) == 0)
+            this->CenterWindow();
         // Two size changes without repainting hand the frame and the layout their sizes
         // before the first paint. The screen rectangle is passed as read: a child dialog
         // lands at those numbers in its parent and its owner places it afterwards.

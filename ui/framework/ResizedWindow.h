@@ -137,7 +137,10 @@ public:
         }
         if (!apply && !(flags & FULL_WIDTH))
             return batch;
-        if (flags & ~static_cast<unsigned>(NOTIFY_MOVE)) {
+        // A child already in its place is left alone: under Wine each position change is a
+        // server round trip with its messages, and the owner's second pass of a size change
+        // finds every child placed.
+        if ((flags & ~static_cast<unsigned>(NOTIFY_MOVE)) && !::EqualRect(&place, &current)) {
             if (batch != nullptr)
                 batch = ::DeferWindowPos(batch, child.window, nullptr, place.left, place.top, place.right - place.left,
                                          place.bottom - place.top, kDeferFlags);
