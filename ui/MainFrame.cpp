@@ -699,7 +699,10 @@ LRESULT CMainFrame::OnStartGetData(UINT, WPARAM, LPARAM, BOOL&)
 LRESULT CMainFrame::OnGetData(UINT, WPARAM, LPARAM, BOOL&)
 {
     PrescanRoutine();
-    return 1;
+    // Nobody reads the answer of a posted message. 0 is what the dialog manager writes
+    // into the answer slot before each message, so the slot is never written back: under
+    // Wine each change of it is a server round trip, two per block otherwise.
+    return 0;
 }
 
 LRESULT CMainFrame::OnReset(WORD, WORD, HWND, BOOL&)

@@ -342,6 +342,62 @@ TEST(Core, DisplayPictureBandsMatchOneCall)
             }
 }
 
+// The two-pixels-at-a-time column pass gives the plain loop's bits: odd and even draw
+// widths and band edges, each tap count, every mode and fill direction, bright and dark.
+TEST(Core, DisplayPictureVectorColumnsMatchPlainLoop)
+{
+    vireo::Rgb palette[256];
+    vireo::standardPalette(palette);
+    std::mt19937 rng(23);
+    struct Case
+    {
+        uint32_t w, h, dw, dh;
+    };
+    // Draw widths from a little over the picture (two taps) to a quarter of it (four).
+    const Case cases[] = {{620, 37, 431, 25}, {9, 7, 5, 3}, {17, 5, 13, 4}, {33, 3, 9, 2},
+                          {101, 11, 100, 7}, {64, 9, 17, 9}, {7, 13, 3, 13}, {255, 4, 254, 3}};
+    for (const Case& c : cases)
+        for (uint32_t mode = 1; mode <= 5; ++mode)
+            for (uint32_t direction = 0; direction < 4; ++direction)
+            {
+                auto src = randomImage(c.w, c.h, mode * 7 + direction);
+                // Saturated runs too: the accumulator's lanes reach their largest values there.
+                for (size_t i = 0; i < src.size() / 3; ++i)
+                    src[i] = 255;
+                vireo::DisplayPicture plain, vector;
+                ASSERT_TRUE(plain.create(c.w, c.h, mode, c.dw, c.dh, palette, direction, nullptr));
+                ASSERT_TRUE(vector.create(c.w, c.h, mode, c.dw, c.dh, palette, direction, nullptr));
+                plain.setVectorColumns(false);
+                const bool columns = direction >= 2;
+                const uint32_t across = columns ? c.w : c.h;
+                for (uint32_t done = 0; done < across;)
+                {
+                    // Bands of 1 to 4 rows or columns, so the column range starts at odd places.
+                    const uint32_t n = std::min<uint32_t>(across - done, 1 + rng() % 4);
+                    std::vector<uint8_t> band;
+                    if (columns)
+                    {
+                        const uint32_t x0 = direction == 2 ? done : c.w - done - n;
+                        for (uint32_t y = 0; y < c.h; ++y)
+                            band.insert(band.end(), src.begin() + (size_t(y) * c.w + x0) * 3,
+                                        src.begin() + (size_t(y) * c.w + x0 + n) * 3);
+                    }
+                    else
+                    {
+                        const uint32_t y0 = direction == 0 ? done : c.h - done - n;
+                        band.assign(src.begin() + size_t(y0) * c.w * 3, src.begin() + size_t(y0 + n) * c.w * 3);
+                    }
+                    const uint32_t rowWidth = columns ? n : c.w;
+                    ASSERT_TRUE(plain.add(rowWidth, band.data(), band.size()));
+                    ASSERT_TRUE(vector.add(rowWidth, band.data(), band.size()));
+                    ASSERT_TRUE(std::equal(plain.bits(), plain.bits() + size_t(c.dw) * c.dh * 4, vector.bits()))
+                        << c.w << "x" << c.h << " -> " << c.dw << "x" << c.dh << " mode " << mode << " direction "
+                        << direction << " after " << done + n;
+                    done += n;
+                }
+            }
+}
+
 // The picture buffer is filled white only when the first band leaves pixels out; a
 // picture created again over a black one still shows white where nothing came.
 TEST(Core, DisplayPictureIsWhiteWhereNoBandCame)

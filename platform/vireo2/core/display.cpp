@@ -4,6 +4,10 @@
 #include <cstring>
 #include <mutex>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace vireo
 {
 
@@ -165,13 +169,18 @@ bool DisplayPicture::create(uint32_t width, uint32_t height, uint32_t colorMode,
         m_xPadded.assign(size_t(drawWidth) * m_xTaps, 0);
         for (uint32_t x = 0; x < drawWidth; ++x)
             std::copy_n(&m_xWeights[m_xSpans[x].offset], m_xSpans[x].count, &m_xPadded[size_t(x) * m_xTaps]);
+        m_xLanes.resize(m_xPadded.size() * 4);
+        for (size_t i = 0; i < m_xPadded.size(); ++i)
+            std::fill_n(&m_xLanes[i * 4], 4, m_xPadded[i]);
     }
     else
     {
         m_xTaps = 0;
         m_xPadded.clear();
+        m_xLanes.clear();
     }
-    // The padded taps may reach past the last column: they read zeros there.
+    // The padded taps may reach past the last column: they read zeros there (the vector
+    // pass reads one lane more per tap, still inside).
     m_accumulator.assign((size_t(width) + 4) * 3, 0);
     // Nothing received yet: every drawn pixel is white's colour in this mode.
     uint8_t white[4];
@@ -372,7 +381,12 @@ void DisplayPicture::renderIn(uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1
                 acc[i] = static_cast<uint16_t>(acc[i] + w * row[i]);
         }
         uint8_t* out = m_bits + (size_t(y) * m_drawWidth + x0) * 4;
-        for (uint32_t x = x0; x < x1; ++x, out += 4)
+        uint32_t x = x0;
+        if constexpr (Taps != 0)
+            if (m_vectorColumns)
+                x = columnsVector<Mode, Taps>(acc, out, x0, x1, y);
+        out += size_t(x - x0) * 4;
+        for (; x < x1; ++x, out += 4)
         {
             const Span& sx = m_xSpans[x];
             const uint16_t* wx = Taps ? &m_xPadded[size_t(x) * Taps] : &m_xWeights[sx.offset];
@@ -388,6 +402,67 @@ void DisplayPicture::renderIn(uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1
             put<Mode>(out, x, y, r >> 16, g >> 16, b >> 16);
         }
     }
+}
+
+// The column pass of renderIn for two draw pixels at once: lanes 0-2 hold the first
+// pixel's red, green and blue, lanes 4-6 the second's (lanes 3 and 7 carry a neighbour's
+// value that nothing reads). The accumulator's lanes reach 255 * 256, so each product is
+// split: the high and the low byte times the weight each fit 16 bits, and so do their sums
+// over the taps, whose weights add up to 256; sum = high * 256 + low, exactly the plain
+// loop's. Returns the first column it left to the plain loop.
+template <uint32_t Mode, uint32_t Taps>
+uint32_t DisplayPicture::columnsVector(const uint16_t* acc, uint8_t* out, uint32_t x0, uint32_t x1, uint32_t y) const
+{
+#if defined(__SSE2__)
+    const __m128i lowByte = _mm_set1_epi16(0xFF);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i half = _mm_set1_epi32(1 << 15);
+    const auto pair = [](const uint16_t* a, const uint16_t* b) {
+        return _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a)),
+                                  _mm_loadl_epi64(reinterpret_cast<const __m128i*>(b)));
+    };
+    uint32_t x = x0;
+    for (; x + 2 <= x1; x += 2, out += 8)
+    {
+        const uint16_t* a0 = acc + size_t(m_xSpans[x].first) * 3;
+        const uint16_t* a1 = acc + size_t(m_xSpans[x + 1].first) * 3;
+        const uint16_t* w0 = &m_xLanes[size_t(x) * Taps * 4];
+        const uint16_t* w1 = w0 + Taps * 4;
+        __m128i high = zero, low = zero;
+        for (uint32_t k = 0; k < Taps; ++k)
+        {
+            const __m128i a = pair(a0 + 3 * k, a1 + 3 * k);
+            const __m128i w = pair(w0 + 4 * k, w1 + 4 * k);
+            high = _mm_add_epi16(high, _mm_mullo_epi16(_mm_srli_epi16(a, 8), w));
+            low = _mm_add_epi16(low, _mm_mullo_epi16(_mm_and_si128(a, lowByte), w));
+        }
+        __m128i first = _mm_add_epi32(_mm_slli_epi32(_mm_unpacklo_epi16(high, zero), 8), _mm_unpacklo_epi16(low, zero));
+        __m128i second =
+            _mm_add_epi32(_mm_slli_epi32(_mm_unpackhi_epi16(high, zero), 8), _mm_unpackhi_epi16(low, zero));
+        first = _mm_srli_epi32(_mm_add_epi32(first, half), 16);
+        second = _mm_srli_epi32(_mm_add_epi32(second, half), 16);
+        if constexpr (Mode == 4)
+        {
+            // Blue, green, red, 0 for each pixel, as put<4> writes them.
+            __m128i both = _mm_packs_epi32(first, second);
+            both = _mm_shufflehi_epi16(_mm_shufflelo_epi16(both, _MM_SHUFFLE(3, 0, 1, 2)), _MM_SHUFFLE(3, 0, 1, 2));
+            both = _mm_and_si128(both, _mm_set_epi16(0, -1, -1, -1, 0, -1, -1, -1));
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(both, zero));
+        }
+        else
+        {
+            alignas(16) uint32_t c[8];
+            _mm_store_si128(reinterpret_cast<__m128i*>(c), first);
+            _mm_store_si128(reinterpret_cast<__m128i*>(c + 4), second);
+            put<Mode>(out, x, y, c[0], c[1], c[2]);
+            put<Mode>(out + 4, x + 1, y, c[4], c[5], c[6]);
+        }
+    }
+    return x;
+#else
+    (void)acc, (void)out, (void)x1, (void)y;
+    return x0;
+#endif
 }
 
 } // namespace vireo

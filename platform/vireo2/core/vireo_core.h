@@ -189,6 +189,10 @@ class DisplayPicture
     const uint8_t* bits() const { return m_bits; }
     uint32_t drawWidth() const { return m_drawWidth; }
     uint32_t drawHeight() const { return m_drawHeight; }
+    // The column pass runs two draw pixels at a time in SSE2 registers where the compiler
+    // targets it; off, every pixel takes the plain loop. Both give the same bits: the
+    // switch is there so tests can hold one against the other.
+    void setVectorColumns(bool on) { m_vectorColumns = on; }
 
   private:
     // The source pixels that one target pixel covers: weights[offset .. offset + count)
@@ -212,6 +216,8 @@ class DisplayPicture
     void renderIn(uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1);
     template <uint32_t Mode>
     void renderMode(uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1);
+    template <uint32_t Mode, uint32_t Taps>
+    uint32_t columnsVector(const uint16_t* acc, uint8_t* out, uint32_t x0, uint32_t x1, uint32_t y) const;
     void writePixel(uint8_t* out, uint32_t x, uint32_t y, uint32_t r, uint32_t g, uint32_t b) const;
     template <uint32_t Mode>
     void put(uint8_t* out, uint32_t x, uint32_t y, uint32_t r, uint32_t g, uint32_t b) const;
@@ -234,6 +240,9 @@ class DisplayPicture
     // so the column loop has a fixed length.
     uint32_t m_xTaps = 0;
     std::vector<uint16_t> m_xPadded;
+    // The padded weights again, each repeated in four 16-bit lanes, for the vector pass.
+    std::vector<uint16_t> m_xLanes;
+    bool m_vectorColumns = true;
     std::vector<uint16_t> m_accumulator; // weights sum to 256: at most 255 * 256
 };
 
