@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "BitmapPainter.h"
 #include "DSCallbackHandler.h"
 #include "Logger.h"
 #include "ScanMngr.h"
@@ -117,7 +118,44 @@ void CPreview::paintBackground(HDC dc)
     FillColor(dc, RECT{0, 0, client.right, kBand}, kRulerBand);
     FillColor(dc, RECT{0, 0, kBand, client.bottom}, kRulerBand);
     drawRulers(dc, m_scrollX, m_scrollY);
+    // An erase paints only the update region: it sets the look for the whole panel only
+    // when it covered all of it.
+    const BackgroundLook look = backgroundLook(dc);
+    RECT clip{};
+    const bool whole = ::GetClipBox(dc, &clip) != ERROR && clip.left <= client.left && clip.top <= client.top &&
+                       clip.right >= client.right && clip.bottom >= client.bottom;
+    if (whole)
+    {
+        m_shownLook = look;
+        m_lookShown = true;
+    }
+    else if (!(look == m_shownLook))
+        m_lookShown = false;
 }
+
+CPreview::BackgroundLook CPreview::backgroundLook(HDC dc) const
+{
+    RECT client{};
+    GetClientRect(&client);
+    const CParametersMngr* model = CParametersMngr::instance();
+    const RECT image = imageRect();
+    return BackgroundLook{client.right,
+                          client.bottom,
+                          image.left,
+                          image.top,
+                          image.right,
+                          image.bottom,
+                          m_scrollX,
+                          m_scrollY,
+                          m_tickCount,
+                          m_tickDistance,
+                          m_step,
+                          model != nullptr ? model->params().units : 0,
+                          GetDCLayout(dc),
+                          m_rulersTurned};
+}
+
+bool CPreview::backgroundStands(HDC dc) const { return m_lookShown && backgroundLook(dc) == m_shownLook; }
 
 LRESULT CPreview::OnEraseBkgnd(UINT, WPARAM wParam, LPARAM, BOOL&)
 {
@@ -337,7 +375,10 @@ void CPreviewEx::loadPicture(const char* path, CMainFrame* owner)
     m_loading = false;
     bool rightAligned = false;
     if (CDSCallbackHandler::hasInstance() && CDSCallbackHandler::IsRightAligned(&rightAligned))
+    {
         m_rightAligned = rightAligned;
+        m_rulersTurned = rightAligned;
+    }
 }
 
 void CPreviewEx::newImage(const BITMAPINFOHEADER* header)
@@ -362,16 +403,25 @@ void CPreviewEx::newImage(const BITMAPINFOHEADER* header)
     m_building = false;
     // The background is painted once the sizes, scroll bars and rulers of the new image
     // stand, so it needs no erase later: the bands and the end of the prescan only copy
-    // the picture over it. A hidden panel keeps the erase for when it is shown.
+    // the picture over it. When the panel already shows this background (a prescan at
+    // the same fit as the last one), only the picture's place goes white: the rulers'
+    // texts are most of the cost. A hidden panel keeps the erase for when it is shown.
     bool painted = false;
     if (::IsWindowVisible(m_hWnd))
         if (HDC dc = ::GetDC(m_hWnd))
         {
-            paintBackground(dc);
+            if (backgroundStands(dc))
+                FillColor(dc, imageRect(), RGB(255, 255, 255));
+            else
+                paintBackground(dc);
+            // The picture taken as the image refresh takes it; the whole panel is
+            // invalidated below, its picture's place included.
+            m_displayBitmap = m_bitmap.GetBitmap(dc);
             ::ReleaseDC(m_hWnd, dc);
             painted = true;
         }
-    refreshImage(false);
+    if (!painted)
+        refreshImage(false);
     ::InvalidateRect(m_hWnd, nullptr, painted ? FALSE : TRUE);
     m_updateSuspended = false;
 }

@@ -107,6 +107,23 @@ protected:
     // The picture copied into the paint's update area.
     void paintImage(HDC dc, const RECT& update);
     void paintBackground(HDC dc);
+    // What the background's look depends on: the panel's and the picture's places, the
+    // scroll, the rulers' ticks, unit and side.
+    struct BackgroundLook
+    {
+        LONG clientWidth, clientHeight;
+        LONG imageLeft, imageTop, imageRight, imageBottom;
+        int scrollX, scrollY, tickCount;
+        double tickDistance, step;
+        uint32_t unit;
+        DWORD dcLayout;
+        bool rulersTurned;
+        bool operator==(const BackgroundLook&) const = default;
+    };
+    BackgroundLook backgroundLook(HDC dc) const;
+    // Whether the whole panel shows the background `dc` would paint now: the last paint of
+    // all of it had this look, and no paint of a part since had another one.
+    bool backgroundStands(HDC dc) const;
     // The two ruler bands, erased and drawn anew.
     void invalidateRulers();
     // The model's largest area in display orientation; (0, 0) without a model.
@@ -133,6 +150,10 @@ protected:
     double m_tickDistance = 0.0;
     double m_step = 0.0;
     bool m_updateSuspended = false;
+    // The top ruler runs from the right (the panel with a right-aligned device).
+    bool m_rulersTurned = false;
+    BackgroundLook m_shownLook{};
+    bool m_lookShown = false;
 };
 
 class CMainFrame;

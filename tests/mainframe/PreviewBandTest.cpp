@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <functional>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -372,6 +373,15 @@ std::vector<uint32_t> PanelPixels(HWND panel, SIZE* size)
     return pixels;
 }
 
+// Pixels whose colour differs between two captures of one size.
+size_t DifferingPixels(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b)
+{
+    size_t differing = 0;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+        differing += (a[i] & 0xFFFFFF) != (b[i] & 0xFFFFFF);
+    return differing;
+}
+
 // A prescan goes back to the fit: the rulers, the area around the picture and the scroll
 // bars it shows are those of the fit, not of the zoom the panel had before.
 TEST_F(MainFrameInProcess, APrescanAfterZoomingInShowsThePanelAsAtTheFit)
@@ -393,10 +403,55 @@ TEST_F(MainFrameInProcess, APrescanAfterZoomingInShowsThePanelAsAtTheFit)
     const std::vector<uint32_t> again = PanelPixels(preview, &againSize);
     ASSERT_EQ(againSize.cx, fitSize.cx);
     ASSERT_EQ(againSize.cy, fitSize.cy);
-    size_t differing = 0;
-    for (size_t i = 0; i < fit.size(); ++i)
-        differing += (fit[i] & 0xFFFFFF) != (again[i] & 0xFFFFFF);
-    EXPECT_EQ(differing, 0u) << "of " << fit.size() << " pixels";
+    EXPECT_EQ(DifferingPixels(fit, again), 0u) << "of " << fit.size() << " pixels";
+}
+
+// After each prescan the panel shows what a repaint of all of it shows: after one at the
+// same fit, after a change of the rulers' unit, after a part of it was repainted in
+// another unit, and after zooming in and out again.
+TEST_F(MainFrameInProcess, APrescanLeavesThePanelAsAWholeRepaintShowsIt)
+{
+    CMainFrame* frame = Open();
+    ASSERT_NE(frame, nullptr);
+    CPreviewEx& preview = frame->preview();
+    CParametersMngr* model = CParametersMngr::instance();
+    ASSERT_NE(model, nullptr);
+    ASSERT_TRUE(inprocess::RunPrescan(frame));
+    const uint32_t units[] = {unitMm, unitInch, unitPixel};
+    const struct Step
+    {
+        const char* what;
+        std::function<void()> before;
+    } steps[] = {
+        {"same fit", [] {}},
+        {"new unit", [&] { model->setUnits(units[0], true); }},
+        {"part repainted in another unit",
+         [&] {
+             model->setUnits(units[1], false);
+             RECT client;
+             ::GetClientRect(preview, &client);
+             const RECT corner{0, 0, client.right / 2, client.bottom / 2};
+             ::RedrawWindow(preview, &corner, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+             model->setUnits(units[2], true);
+         }},
+        {"zoomed in and out",
+         [&] {
+             Command(frame, CMainFrame::kZoomIn);
+             Command(frame, CMainFrame::kZoomOut);
+         }},
+    };
+    for (const Step& step : steps)
+    {
+        step.before();
+        ASSERT_TRUE(inprocess::RunPrescan(frame)) << step.what;
+        SIZE shownSize, wholeSize;
+        const std::vector<uint32_t> shown = PanelPixels(preview, &shownSize);
+        ::RedrawWindow(preview, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE);
+        const std::vector<uint32_t> whole = PanelPixels(preview, &wholeSize);
+        ASSERT_EQ(shownSize.cx, wholeSize.cx);
+        ASSERT_EQ(shownSize.cy, wholeSize.cy);
+        EXPECT_EQ(DifferingPixels(shown, whole), 0u) << step.what << ": of " << shown.size() << " pixels";
+    }
 }
 
 TEST_F(MainFrameInProcess, TheWindowOpensCollapsedAndExpandsOnce)
