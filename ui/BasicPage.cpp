@@ -71,6 +71,7 @@ LRESULT CBasicPage::OnInitDialog(UINT message, WPARAM wParam, LPARAM lParam, BOO
     m_shownWidth = m_shownHeight = -1.0;
     m_shownUnit = 0;
     m_paperCount = 0;
+    m_sizeRanges = false;
     Form::OnInitDialog(message, wParam, lParam, handled);
     DoDataExchange(FALSE);
     alignUnitList();
@@ -400,7 +401,9 @@ void CBasicPage::updateSize(bool fromModel)
             model()->setSelectionSize(&size, false, true);
         return;
     }
-    if (model()) {
+    // Until the links have their ranges (the page's own refresh while it initialises sets
+    // them) they would show every length as 0, to be rewritten a moment later.
+    if (model() && m_sizeRanges) {
         RECT selection = {};
         model()->getSelection(&selection, true);
         const uint32_t unit = unitNow();
@@ -436,6 +439,7 @@ void CBasicPage::updateLimits()
         const SIZE largest = model()->area().getMaxSize(true);
         m_widthLink.SetRange(smallest.cx, largest.cx, kSizeTextLimit, kSizeStep);
         m_heightLink.SetRange(smallest.cy, largest.cy, kSizeTextLimit, kSizeStep);
+        m_sizeRanges = true;
     }
     updateSize(true);
 }

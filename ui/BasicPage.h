@@ -161,6 +161,8 @@ private:
     double m_shownHeight = -1.0;
     // The display unit of the shown width and height; 0 before they are first written.
     uint32_t m_shownUnit = 0;
+    // Whether the size links have had their ranges from the scan area since the window was made.
+    bool m_sizeRanges = false;
     // The paper list's item data in its order, kept by the one place that fills the list.
     uint32_t m_paperIds[CPaperMngr::kPaperCount] = {};
     int m_paperCount = 0;

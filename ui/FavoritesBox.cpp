@@ -60,11 +60,16 @@ CString CFavoritesBox::name() const
 void CFavoritesBox::setMode(Mode mode, bool enabled)
 {
     m_mode = mode;
+    // Each refresh sets the mode again, mostly the same one: under Wine every show and enable
+    // is a server round trip even when nothing changes, so only changes are made.
     for (int i = 0; i < 3; ++i)
         if (HWND button = ::GetDlgItem(m_dialog, kModeButtons[i]))
         {
-            ::ShowWindow(button, i == mode ? SW_SHOW : SW_HIDE);
-            ::EnableWindow(button, enabled ? TRUE : FALSE);
+            const bool show = i == mode;
+            if (((::GetWindowLongA(button, GWL_STYLE) & WS_VISIBLE) != 0) != show)
+                ::ShowWindow(button, show ? SW_SHOW : SW_HIDE);
+            if ((::IsWindowEnabled(button) != FALSE) != enabled)
+                ::EnableWindow(button, enabled ? TRUE : FALSE);
         }
 }
 

@@ -134,6 +134,9 @@ void CFiltersPage::showLevel(int level)
         return;
     char text[16];
     snprintf(text, sizeof text, "%i", level);
+    // The up-down has often written its buddy already.
+    if (ShowsText(m_levelEdit, text))
+        return;
     Lock();
     m_levelEdit.SetWindowText(text);
     Unlock();

@@ -1,5 +1,7 @@
 #include "PageControls.h"
 
+#include <cstring>
+
 void EnablePageLabel(HWND label, bool enable)
 {
     if (label == nullptr || !::IsWindow(label) || (::IsWindowEnabled(label) != FALSE) == enable)
@@ -12,6 +14,19 @@ void SetPageLabelText(HWND label, const char* text)
     if (label == nullptr || !::IsWindow(label))
         return;
     ChangePageLabel(label, [&] { ::SetWindowTextA(label, text != nullptr ? text : ""); });
+}
+
+bool ShowsText(HWND window, const char* text)
+{
+    if (window == nullptr || text == nullptr)
+        return false;
+    // One character more than the longest text compared, so a longer one never reads as equal.
+    char shown[258] = {};
+    const size_t length = strnlen(text, sizeof shown - 1);
+    if (length == sizeof shown - 1 || ::GetWindowTextLengthA(window) != int(length))
+        return false;
+    ::GetWindowTextA(window, shown, sizeof shown);
+    return std::strcmp(shown, text) == 0;
 }
 
 void EnablePageCheck(HWND check, bool enable)

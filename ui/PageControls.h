@@ -26,6 +26,10 @@ void EnablePageLabel(HWND label, bool enable);
 // A new text for a transparent label, shown at once.
 void SetPageLabelText(HWND label, const char* text);
 
+// Whether the window's text is exactly this (in the process: no message leaves it). Under
+// Wine an edit sends EN_UPDATE and EN_CHANGE for every text it is given, the same one too.
+bool ShowsText(HWND window, const char* text);
+
 // A check box over the page's background is redrawn at once (invalidate, erase, update)
 // when its enabled state changes.
 void EnablePageCheck(HWND check, bool enable);

@@ -56,13 +56,26 @@ CPaperMngr::~CPaperMngr()
 
 void CPaperMngr::attach()
 {
-    if (CParametersMngr* model = CParametersMngr::instance())
+    CParametersMngr* model = CParametersMngr::instance();
+    if (model != nullptr)
     {
         model->subscribeOnParamUpdating(spSelection, this, 0);
         model->subscribeOnParamUpdating(spDocSource, this, 0);
         model->subscribeOnParamUpdating(spAll, this, 0);
     }
     m_enabled.set();
+    // The papers of the model's source already, so that a list filled before the model's first
+    // full notification (the scan-settings page's, while the dialog comes up) is the one it
+    // keeps. The current paper, and lookups, still count every paper until the papers are
+    // enabled again: a source change while the dialog comes up keeps a paper-sized selection
+    // at its standard place whatever the list holds.
+    if (model != nullptr)
+    {
+        const uint32_t current = m_currentPaper;
+        followSource();
+        m_currentPaper = current;
+        m_lookupAll = true;
+    }
 }
 
 int CPaperMngr::getIndexById(uint32_t id) const
@@ -105,6 +118,7 @@ void CPaperMngr::enablePapers(const SIZE* min, const SIZE* max)
 {
     if (min == nullptr || max == nullptr)
         return;
+    m_lookupAll = false;
     for (int index = 0; index < kPaperCount; ++index)
     {
         if (index == kCustomIndex)
@@ -122,7 +136,8 @@ uint32_t CPaperMngr::findBySize(const SIZE* size)
     if (size == nullptr)
         return paperCustom;
     for (int index = 0; index < kPaperCount; ++index)
-        if (index != kCustomIndex && isEnabled(index) && kPapers[index].width == size->cx && kPapers[index].height == size->cy)
+        if (index != kCustomIndex && (m_lookupAll || isEnabled(index)) && kPapers[index].width == size->cx &&
+            kPapers[index].height == size->cy)
             return kPapers[index].id;
     return paperCustom;
 }

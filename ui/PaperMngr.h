@@ -75,7 +75,7 @@ public:
     static CPaperMngr* create();
 
     // Subscribes to spSelection, spDocSource and spAll at level 0 when the model exists,
-    // then enables every paper.
+    // then enables every paper, and with a model those that fit its source.
     void attach();
 
     // The row of a paper id; an id not in the table logs and gives the Custom row.
@@ -95,7 +95,8 @@ public:
     void enablePapers(const SIZE* min, const SIZE* max);
     bool isEnabled(int index) const { return index >= 0 && index < kPaperCount && m_enabled.test(static_cast<size_t>(index)); }
 
-    // The first enabled paper of exactly this size (scanner orientation), else Custom.
+    // The first enabled paper of exactly this size (scanner orientation), else Custom; after
+    // attach with a model, until the papers are enabled again, the first paper of that size.
     uint32_t findBySize(const SIZE* size) override;
 
     // Makes the paper current and, unless it is Custom, sizes the model's selection to it at
@@ -115,4 +116,6 @@ private:
 
     std::bitset<kPaperCount> m_enabled;
     uint32_t m_currentPaper = paperCustom;
+    // Set by attach once it enabled the model's source's papers; enablePapers clears it.
+    bool m_lookupAll = false;
 };

@@ -86,6 +86,22 @@ TEST_F(FavoritesBoxTest, TheBoxListsEveryFavoriteWithTheDefaultCheckedAndCurrent
     EXPECT_EQ(::SendMessageA(edit, EM_GETLIMITTEXT, 0, 0), 64);
 }
 
+TEST_F(FavoritesBoxTest, ARefreshKeepsTheCurrentFavoritesButtonsAndAChangeBringsSaveBack)
+{
+    OpenWithOfficeAndHome();
+    CParametersMngr::instance()->notifyAll();
+    EXPECT_EQ(Text(combo), "Office");
+    EXPECT_TRUE(Visible(IDC_FAVORITE_DELETE));
+    EXPECT_TRUE(Enabled(IDC_FAVORITE_DELETE));
+    EXPECT_FALSE(Visible(IDC_FAVORITE_SAVE));
+    // A change that makes the settings no favorite brings "Save" back.
+    CParametersMngr::instance()->setResolution(1200, true);
+    EXPECT_TRUE(Visible(IDC_FAVORITE_SAVE));
+    EXPECT_TRUE(Enabled(IDC_FAVORITE_SAVE));
+    EXPECT_FALSE(Visible(IDC_FAVORITE_DELETE));
+    EXPECT_FALSE(Visible(IDC_FAVORITE_RENAME));
+}
+
 TEST_F(FavoritesBoxTest, ABuiltInFavoriteShowsADisabledDeleteAndAReadOnlyName)
 {
     Open();

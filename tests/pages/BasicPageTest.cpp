@@ -5,6 +5,8 @@
 
 #include "PageTestSupport.h"
 
+#include "../common/SentMessages.h"
+
 #include "../common/LocaleOverride.h"
 
 #include <vector>
@@ -300,6 +302,39 @@ TEST_F(BasicPageTest, ThePaperListIsTheSourcesPapersThroughChangesAndRefreshes)
     ASSERT_TRUE(pagetest::Choose(Item(IDC_BASIC_SOURCE), 2));
     EXPECT_EQ(ItemData(paper), flatbed);
     EXPECT_EQ(SelectedData(paper), CPaperMngr::instance()->getCurrentPaper());
+}
+
+TEST_F(BasicPageTest, ThePaperListMadeWithThePageIsTheSourcesAndTheFirstRefreshKeepsIt)
+{
+    OpenPage(true, false);
+    HWND paper = Item(IDC_BASIC_PAPER);
+    const std::vector<uint32_t> made = ItemData(paper);
+    EXPECT_EQ(made, EnabledPapers());
+    EXPECT_LT(made.size(), size_t(CPaperMngr::kPaperCount)) << "the flatbed's papers, not every paper";
+    SentMessages sent;
+    ASSERT_TRUE(sent.Hooked());
+    model->notifyAll();
+    for (UINT message : {CB_RESETCONTENT, CB_ADDSTRING, CB_INSERTSTRING, CB_DELETESTRING})
+        EXPECT_EQ(sent.Count(paper, message), 0) << message;
+    EXPECT_EQ(ItemData(paper), made);
+    EXPECT_EQ(SelectedData(paper), CPaperMngr::instance()->getCurrentPaper());
+}
+
+TEST_F(BasicPageTest, EachSizeEditIsWrittenOnceWhileThePageComesUpAndNotAgainByTheFirstRefresh)
+{
+    SentMessages writes;
+    ASSERT_TRUE(writes.Hooked());
+    OpenPage();
+    for (int id : {IDC_BASIC_WIDTH, IDC_BASIC_HEIGHT}) {
+        const std::vector<std::string> texts = writes.Texts(Item(id));
+        ASSERT_EQ(texts.size(), 1u) << id;
+        EXPECT_EQ(texts.front(), TextOf(Item(id))) << id;
+    }
+    // What the edits show is the model's selection in the page's unit.
+    char width[64] = {};
+    const uint32_t unit = model->params().units;
+    FormatUnitValue(width, sizeof width, FromModelLength(SelectionWidth(), unit, model->params().resolution), unit);
+    EXPECT_EQ(TextOf(Item(IDC_BASIC_WIDTH)), width);
 }
 
 TEST_F(BasicPageTest, ARefreshInTheSameUnitKeepsTheSizeTextsAndAnotherUnitRewritesThem)

@@ -5,6 +5,11 @@
 
 #include "PageTestSupport.h"
 
+#include "../common/SentMessages.h"
+
+#include <algorithm>
+#include <utility>
+
 namespace {
 
 using pagetest::TextOf;
@@ -124,6 +129,28 @@ TEST_F(FiltersPageTest, TheSpinAndTheSliderMoveTheLevelAndTheEditFollows)
     EXPECT_EQ(model->params().backgroundLevel, 70);
     EXPECT_EQ(TextOf(Item(IDC_FLT_BACKGROUND)), "70");
     EXPECT_EQ(pagetest::SpinPos(Item(IDC_FLT_BACKGROUND_SPIN)), 70);
+}
+
+TEST_F(FiltersPageTest, ARefreshThatBringsTheShownLevelWritesNoText)
+{
+    OpenPage();
+    // A level beyond the slider's range is shown at its end, and the model keeps its own.
+    for (const auto& [level, shown] : {std::pair{40, "40"}, std::pair{0, "0"}, std::pair{150, "100"}}) {
+        model->setBackgroundLevel(level, true);
+        ASSERT_EQ(TextOf(Item(IDC_FLT_BACKGROUND)), shown) << level;
+        SentMessages writes;
+        ASSERT_TRUE(writes.Hooked());
+        model->notifyAll();
+        EXPECT_TRUE(writes.Texts(Item(IDC_FLT_BACKGROUND)).empty()) << level;
+        EXPECT_EQ(TextOf(Item(IDC_FLT_BACKGROUND)), shown) << level;
+        EXPECT_EQ(LevelPosition(), std::min(level, 100)) << level;
+        EXPECT_EQ(model->params().backgroundLevel, level) << level;
+    }
+    // Another level is written.
+    SentMessages writes;
+    model->setBackgroundLevel(7, true);
+    EXPECT_FALSE(writes.Texts(Item(IDC_FLT_BACKGROUND)).empty());
+    EXPECT_EQ(TextOf(Item(IDC_FLT_BACKGROUND)), "7");
 }
 
 TEST_F(FiltersPageTest, FringeRemovalFollowsTheModelAndTheUsersClick)

@@ -158,8 +158,9 @@ protected:
         CDSCallbackHandler::resetInstance();
     }
 
-    // withHost false leaves the module without a callback.
-    void OpenPage(bool withHost = true)
+    // withHost false leaves the module without a callback; refreshed false leaves out the
+    // favorites' spAll, as the page stands between its creation and that broadcast.
+    void OpenPage(bool withHost = true, bool refreshed = true)
     {
         if (withHost)
             CDSCallbackHandler::setInstance(&scanner);
@@ -172,7 +173,8 @@ protected:
         page = std::make_unique<TPage>();
         ASSERT_NE(page->Create(holder), nullptr);
         ::ShowWindow(page->m_hWnd, SW_SHOW);
-        model->notifyAll();
+        if (refreshed)
+            model->notifyAll();
         uitest::PumpFor(20);
     }
 

@@ -19,6 +19,19 @@ const SIZE kFlatbedMax{10200, 16800};
 const SIZE kFeederMin{1200, 1200};
 const SIZE kFeederMax{9921, 14031};
 
+// The ids a caller lists: getFirstPaper, then getNextPaper until -1.
+std::vector<uint32_t> EnabledIdsOf(const CPaperMngr* papers)
+{
+    std::vector<uint32_t> ids;
+    for (int index = papers->getFirstPaper(); index != -1;)
+    {
+        uint32_t id = 0xFFFF;
+        index = papers->getNextPaper(index, &id);
+        ids.push_back(id);
+    }
+    return ids;
+}
+
 // The simulated scanner as the host, the settings model on the flatbed, and the paper
 // manager attached to it.
 class PaperMngrTest : public ::testing::Test
@@ -42,18 +55,7 @@ protected:
         CDSCallbackHandler::resetInstance();
     }
 
-    // The ids a caller lists: getFirstPaper, then getNextPaper until -1.
-    std::vector<uint32_t> EnabledIds() const
-    {
-        std::vector<uint32_t> ids;
-        for (int index = papers->getFirstPaper(); index != -1;)
-        {
-            uint32_t id = 0xFFFF;
-            index = papers->getNextPaper(index, &id);
-            ids.push_back(id);
-        }
-        return ids;
-    }
+    std::vector<uint32_t> EnabledIds() const { return EnabledIdsOf(papers); }
     SIZE SelectionSize() const
     {
         RECT selection;
@@ -207,6 +209,36 @@ TEST_F(PaperMngrTest, WholeRecordEnablesBeforeItFollowsTheSelection)
     record.selection[3] = 16800;
     ASSERT_TRUE(model->setParameters(&record, true));
     EXPECT_EQ(papers->getCurrentPaper(), static_cast<uint32_t>(paperLegal));
+}
+
+// As the main window attaches it: the model already stands on the feeder when the manager
+// comes, and its first notification follows later.
+TEST(PaperMngrAttach, TheModelsSourceIsFollowedAtOnceAndLookupsCountEveryPaperUntilItSpeaks)
+{
+    CSimScanner scanner;
+    scanner.areaLimits = {kFeederMin, kFeederMax, kFlatbedMin, kFlatbedMax};
+    CDSCallbackHandler::setInstance(&scanner);
+    CParametersMngr* model = CParametersMngr::create();
+    model->setDocSource(dsAdf, false);
+    CPaperMngr* papers = CPaperMngr::create();
+    ASSERT_NE(papers, nullptr);
+    papers->attach();
+    const std::vector<uint32_t> atAttach = EnabledIdsOf(papers);
+    EXPECT_LT(atAttach.size(), size_t(CPaperMngr::kPaperCount)) << "the feeder's papers, not every paper";
+    EXPECT_FALSE(papers->isEnabled(papers->getIndexById(paperLegal)));
+    // The scan area's question about a source change meanwhile gets the answer it got before
+    // the list followed the source, and the current paper is still Custom.
+    const SIZE legal{10200, 16800};
+    EXPECT_EQ(papers->findBySize(&legal), static_cast<uint32_t>(paperLegal));
+    EXPECT_EQ(papers->getCurrentPaper(), static_cast<uint32_t>(paperCustom));
+
+    model->notifyAll();
+    EXPECT_EQ(EnabledIdsOf(papers), atAttach) << "the first full notification keeps what attach enabled";
+    EXPECT_EQ(papers->findBySize(&legal), static_cast<uint32_t>(paperCustom)) << "Legal does not fit the feeder";
+
+    papers->destroy();
+    CParametersMngr::destroy();
+    CDSCallbackHandler::resetInstance();
 }
 
 TEST_F(PaperMngrTest, IterationOutsideTheTableEnds)
