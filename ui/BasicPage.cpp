@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <new>
 
 #include "DSCallbackHandler.h"
@@ -386,7 +387,10 @@ void CBasicPage::updateScale(bool fromModel)
         // position and the model takes it, so an out-of-range scale meets the limit.
         if (m_scaleSpin.IsWindow())
             m_scaleSpin.SendMessage(UDM_SETPOS, 0, MAKELPARAM(model()->params().scale, 0));
-        m_scaleLink.SyncValue(0, CValueLink::kNoValue);
+        // A refresh mostly brings the scale the edit shows: the link then leaves its text.
+        char shown[16];
+        snprintf(shown, sizeof shown, "%d", spinPos(m_scaleSpin));
+        m_scaleLink.SyncValue(ShowsText(m_scaleEdit, shown) ? CValueLink::syncKeepText : 0, CValueLink::kNoValue);
     }
     writeScale();
 }

@@ -141,6 +141,13 @@ TEST_P(ScaleRange, TheHostsRangeOrTheDefaultLimitsTheModelsScale)
     model->setScale(c.modelScale, true);
     EXPECT_EQ(TextOf(Item(IDC_BASIC_SCALE)), c.shown);
     EXPECT_EQ(model->params().scale, c.stored);
+    // A refresh that brings the shown scale leaves the edit's text alone.
+    SentMessages sent;
+    ASSERT_TRUE(sent.Hooked());
+    model->notifyAll();
+    EXPECT_TRUE(sent.Texts(Item(IDC_BASIC_SCALE)).empty());
+    EXPECT_EQ(TextOf(Item(IDC_BASIC_SCALE)), c.shown);
+    EXPECT_EQ(model->params().scale, c.stored);
 }
 
 INSTANTIATE_TEST_SUITE_P(Host, ScaleRange,
