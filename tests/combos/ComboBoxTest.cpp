@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -400,6 +402,120 @@ TEST_F(ComboBoxTest, DropButtonClickOpensTheListAndFocusesTheCombo)
     m_dialog.list.ShowDropDown(FALSE);
     uitest::MouseInput(CPoint(screen.right + 200, screen.bottom + 200));
     uitest::PumpFor(20);
+}
+
+// What an open list shows of its rows: the top row, the scroll bar and the list's height.
+struct OpenList {
+    int top = -1;
+    int count = -1;
+    bool scrollBar = false;
+    int scrollMax = -1;
+    UINT scrollPage = 0;
+    int scrollPos = -1;
+    int height = -1;
+    bool operator==(const OpenList&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const OpenList& list)
+{
+    return out << "top " << list.top << ", " << list.count << " rows, scroll bar " << list.scrollBar << " (max "
+               << list.scrollMax << ", page " << list.scrollPage << ", pos " << list.scrollPos << "), height "
+               << list.height;
+}
+
+// Opens the combo's list the way `open` does, reads what it shows, and closes it again.
+// The row of the current item is sampled in the open list's pixels into *selectedRow.
+OpenList ReadOpenList(CComboBox combo, const std::function<void(HWND)>& open, COLORREF* selectedRow = nullptr)
+{
+    open(combo);
+    uitest::PumpUntil([&] { return combo.GetDroppedState() != FALSE; });
+    uitest::PumpFor(20);
+    OpenList result;
+    COMBOBOXINFO info = {};
+    info.cbSize = sizeof info;
+    if (combo.GetDroppedState() && ::GetComboBoxInfo(combo, &info)) {
+        CWindow list(info.hwndList);
+        result.top = static_cast<int>(list.SendMessage(LB_GETTOPINDEX));
+        result.count = static_cast<int>(list.SendMessage(LB_GETCOUNT));
+        result.scrollBar = (list.GetStyle() & WS_VSCROLL) != 0;
+        SCROLLINFO scroll = {sizeof scroll, SIF_ALL};
+        if (::GetScrollInfo(list, SB_VERT, &scroll)) {
+            result.scrollMax = scroll.nMax;
+            result.scrollPage = scroll.nPage;
+            result.scrollPos = scroll.nPos;
+        }
+        CRect window;
+        list.GetWindowRect(&window);
+        result.height = window.Height();
+        if (selectedRow) {
+            list.UpdateWindow();
+            const int row = combo.GetCurSel() - result.top;
+            const int height = static_cast<int>(list.SendMessage(LB_GETITEMHEIGHT));
+            HDC screen = ::GetWindowDC(list);
+            CRect client;
+            list.GetClientRect(&client);
+            ::MapWindowPoints(list, nullptr, reinterpret_cast<POINT*>(&client), 2);
+            const int x = client.left - window.left + 2;
+            const int y = client.top - window.top + row * height + height / 2;
+            *selectedRow = ::GetPixel(screen, x, y);
+            ::ReleaseDC(list, screen);
+        }
+    }
+    combo.ShowDropDown(FALSE);
+    uitest::PumpFor(20);
+    return result;
+}
+
+TEST_F(ComboBoxTest, AListFilledWhileClosedOpensAsAListThatWasNeverTakenOver)
+{
+    // The plain combo of the same template is the standard control alone, rows as ours.
+    CComboBox plain(m_dialog.GetDlgItem(IDC_COMBO_PLAIN));
+    plain.SetItemHeight(0, static_cast<UINT>(m_dialog.list.RowHeight()));
+    ::SetWindowPos(m_dialog.m_hWnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    const std::function<void(HWND)> openers[] = {
+        [](HWND combo) { ::SendMessageA(combo, CB_SHOWDROPDOWN, TRUE, 0); },
+        [](HWND combo) {
+            ::SetFocus(combo);
+            ::SendMessageA(combo, WM_KEYDOWN, VK_F4, 0);
+        },
+    };
+    struct Case {
+        int rows;
+        int current;
+        const char* what;
+    } cases[] = {
+        {23, 15, "more rows than the list shows, a lower one current"},
+        {3, 1, "fewer rows than it shows"},
+        {40, 39, "the last of many"},
+        {0, -1, "no rows"},
+    };
+    for (const Case& c : cases) {
+        for (CComboBox combo : {static_cast<CComboBox>(m_dialog.list), plain}) {
+            combo.ResetContent();
+            for (int i = 0; i < c.rows; ++i)
+                combo.AddString(("Row " + std::to_string(i)).c_str());
+            combo.SetCurSel(c.current);
+        }
+        for (const auto& open : openers) {
+            COLORREF selected = 0;
+            const OpenList ours = ReadOpenList(m_dialog.list, open, &selected);
+            const OpenList standard = ReadOpenList(plain, open);
+            EXPECT_EQ(ours, standard) << c.what;
+            EXPECT_EQ(ours.count, c.rows) << c.what;
+            if (c.rows > 0)
+                EXPECT_EQ(selected, ::GetSysColor(COLOR_HIGHLIGHT)) << c.what << ": the current row is drawn selected";
+        }
+    }
+    // Rows added to a list that was open and closed again show at the next opening too.
+    m_dialog.list.ResetContent();
+    plain.ResetContent();
+    ReadOpenList(m_dialog.list, openers[0]);
+    for (CComboBox combo : {static_cast<CComboBox>(m_dialog.list), plain}) {
+        for (int i = 0; i < 30; ++i)
+            combo.AddString(("Row " + std::to_string(i)).c_str());
+        combo.SetCurSel(29);
+    }
+    EXPECT_EQ(ReadOpenList(m_dialog.list, openers[0]), ReadOpenList(plain, openers[0]));
 }
 
 TEST_F(ComboBoxTest, RepaintsLeaveNoGdiObjectBehind)

@@ -9,6 +9,7 @@
 
 #include "BmpBtn.h"
 #include "ComboBoxEdit.h"
+#include "ComboDropList.h"
 #include "ComboItemPaint.h"
 #include "SkinColors.h"
 #include "wtl.h"
@@ -58,7 +59,11 @@ public:
         if (button && !m_dropButton.SubclassWindow(button))
             ::DestroyWindow(button);
         PlaceDropButton();
-        AttachEdit();
+        COMBOBOXINFO info = {};
+        if (this->GetComboBoxInfo(&info)) {
+            AttachEdit(info);
+            AttachDropList(info);
+        }
         // The dialog measured the list rows while it created the combo, before
         // it was ours; the rows take the height the items are drawn for.
         if (this->GetStyle() & CBS_OWNERDRAWFIXED)
@@ -172,7 +177,9 @@ protected:
     // edit was not there at initialisation takes it over now.
     LRESULT OnEditColourRequest(UINT, WPARAM, LPARAM, BOOL& bHandled)
     {
-        AttachEdit();
+        COMBOBOXINFO info = {};
+        if (!m_edit.IsWindow() && this->GetComboBoxInfo(&info))
+            AttachEdit(info);
         bHandled = FALSE;
         return 0;
     }
@@ -215,12 +222,9 @@ private:
         m_size = window.Size();
     }
 
-    void AttachEdit()
+    void AttachEdit(const COMBOBOXINFO& info)
     {
         if (m_edit.IsWindow())
-            return;
-        COMBOBOXINFO info = {};
-        if (!this->GetComboBoxInfo(&info))
             return;
         HWND edit = info.hwndItem;
         if (!::IsWindow(edit) || edit == this->m_hWnd || ::GetParent(edit) != this->m_hWnd)
@@ -229,10 +233,19 @@ private:
             PlaceEdit();
     }
 
+    void AttachDropList(const COMBOBOXINFO& info)
+    {
+        HWND list = info.hwndList;
+        if (m_dropList.IsWindow() || !::IsWindow(list) || list == this->m_hWnd || list == info.hwndItem)
+            return;
+        m_dropList.SubclassWindow(list);
+    }
+
     UINT m_faceBitmap;
     UINT m_buttonBitmap;
     int m_id = 0;
     CSize m_size;
     CBmpBtn m_dropButton;
     CComboBoxEdit m_edit;
+    CComboDropList m_dropList;
 };
