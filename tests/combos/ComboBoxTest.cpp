@@ -427,9 +427,16 @@ std::ostream& operator<<(std::ostream& out, const OpenList& list)
 // The row of the current item is sampled in the open list's pixels into *selectedRow.
 OpenList ReadOpenList(CComboBox combo, const std::function<void(HWND)>& open, COLORREF* selectedRow = nullptr)
 {
-    open(combo);
-    uitest::PumpUntil([&] { return combo.GetDroppedState() != FALSE; });
-    uitest::PumpFor(20);
+    // A list closes when its dialog loses the foreground to another window of the
+    // display; it is opened again then.
+    for (int attempt = 0; attempt < 3 && !combo.GetDroppedState(); ++attempt) {
+        const HWND dialog = ::GetAncestor(combo, GA_ROOT);
+        ::SetWindowPos(dialog, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+        ::SetForegroundWindow(dialog);
+        open(combo);
+        uitest::PumpUntil([&] { return combo.GetDroppedState() != FALSE; });
+        uitest::PumpFor(20);
+    }
     OpenList result;
     COMBOBOXINFO info = {};
     info.cbSize = sizeof info;
@@ -496,14 +503,15 @@ TEST_F(ComboBoxTest, AListFilledWhileClosedOpensAsAListThatWasNeverTakenOver)
                 combo.AddString(("Row " + std::to_string(i)).c_str());
             combo.SetCurSel(c.current);
         }
-        for (const auto& open : openers) {
+        for (int way = 0; way < 2; ++way) {
+            const char* how = way == 0 ? ", opened by message" : ", opened by F4";
             COLORREF selected = 0;
-            const OpenList ours = ReadOpenList(m_dialog.list, open, &selected);
-            const OpenList standard = ReadOpenList(plain, open);
-            EXPECT_EQ(ours, standard) << c.what;
-            EXPECT_EQ(ours.count, c.rows) << c.what;
+            const OpenList ours = ReadOpenList(m_dialog.list, openers[way], &selected);
+            const OpenList standard = ReadOpenList(plain, openers[way]);
+            EXPECT_EQ(ours, standard) << c.what << how;
+            EXPECT_EQ(ours.count, c.rows) << c.what << how;
             if (c.rows > 0)
-                EXPECT_EQ(selected, ::GetSysColor(COLOR_HIGHLIGHT)) << c.what << ": the current row is drawn selected";
+                EXPECT_EQ(selected, ::GetSysColor(COLOR_HIGHLIGHT)) << c.what << how << ": the current row is drawn selected";
         }
     }
     // Rows added to a list that was open and closed again show at the next opening too.
@@ -516,6 +524,21 @@ TEST_F(ComboBoxTest, AListFilledWhileClosedOpensAsAListThatWasNeverTakenOver)
         combo.SetCurSel(29);
     }
     EXPECT_EQ(ReadOpenList(m_dialog.list, openers[0]), ReadOpenList(plain, openers[0]));
+
+    // A combo given other drop heights still opens on whole rows, as the standard one.
+    RECT units = {0, 0, 100, 0};
+    for (int heightUnits : {57, 80, 123}) {
+        units.bottom = heightUnits;
+        m_dialog.MapDialogRect(&units);
+        for (HWND combo : {static_cast<HWND>(m_dialog.list), static_cast<HWND>(plain)}) {
+            CRect window;
+            ::GetWindowRect(combo, &window);
+            ::SetWindowPos(combo, nullptr, 0, 0, window.Width(), units.bottom, SWP_NOMOVE | SWP_NOZORDER);
+        }
+        const OpenList ours = ReadOpenList(m_dialog.list, openers[0]);
+        EXPECT_EQ(ours, ReadOpenList(plain, openers[0])) << heightUnits << " dialog units";
+        EXPECT_GT(ours.height, 0);
+    }
 }
 
 TEST_F(ComboBoxTest, RepaintsLeaveNoGdiObjectBehind)

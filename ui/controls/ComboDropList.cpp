@@ -9,6 +9,24 @@ BOOL CComboDropList::SubclassWindow(HWND hWnd)
     return TRUE;
 }
 
+// As the list box rounds a height itself: a client area taller than one row loses the
+// part of a row at its bottom.
+LRESULT CComboDropList::OnWindowPosChanging(UINT, WPARAM, LPARAM lParam, BOOL& bHandled)
+{
+    bHandled = FALSE;
+    auto* pos = reinterpret_cast<WINDOWPOS*>(lParam);
+    if (!pos || (pos->flags & SWP_NOSIZE))
+        return 0;
+    const int row = static_cast<int>(DefWindowProc(LB_GETITEMHEIGHT, 0, 0));
+    CRect window, client;
+    GetWindowRect(&window);
+    GetClientRect(&client);
+    const int clientHeight = pos->cy - (window.Height() - client.Height());
+    if (row > 0 && clientHeight > row)
+        pos->cy -= clientHeight % row;
+    return 0;
+}
+
 // Every way the combo opens or closes its list ends here: the list is shown and hidden
 // by a position change. Its own sizing runs first, so the list that opens counts its
 // rows at its open size.

@@ -4,6 +4,11 @@
 // to it updates its scroll bar and invalidates the rows, a round trip to the Wine
 // server each (some 60 microseconds an item). Nobody sees a closed list, so it
 // catches up once, with one scroll-bar update and one invalidation, as it opens.
+//
+// The list also shows whole rows only, whatever height the combo gives it: the height
+// is cut to whole rows before it is applied. The list box's own rounding does the same
+// after the size has changed, with a second size change of the top-level window (a new
+// window surface under Wine, about half a millisecond) each time the combo places it.
 
 #include "wtl.h"
 
@@ -13,10 +18,12 @@ public:
     BOOL SubclassWindow(HWND hWnd);
 
     BEGIN_MSG_MAP_EX(CComboDropList)
+        MESSAGE_HANDLER(WM_WINDOWPOSCHANGING, OnWindowPosChanging)
         MESSAGE_HANDLER(WM_WINDOWPOSCHANGED, OnWindowPosChanged)
     END_MSG_MAP()
 
 private:
+    LRESULT OnWindowPosChanging(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled);
     LRESULT OnWindowPosChanged(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled);
     void SetRedraw(bool on);
 };
