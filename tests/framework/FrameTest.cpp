@@ -396,6 +396,43 @@ TEST_F(FrameTest, ActivationRepaintsTheFrameFromTheActiveOrInactiveBitmap)
     }
 }
 
+TEST_F(FrameTest, AnUpdateRegionRepaintsTheEdgePiecesItTouchesAndNoOthers)
+{
+    ::SendMessageA(m_form.m_hWnd, WM_NCACTIVATE, TRUE, 0);
+    RECT window = {};
+    m_form.GetWindowRect(&window);
+    const int w = window.right - window.left, h = window.bottom - window.top;
+    BITMAP info = {};
+    HBITMAP bitmap = ::LoadBitmapA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(257));
+    ::GetObjectA(bitmap, sizeof(info), &info);
+    ::DeleteObject(bitmap);
+    const int tileW = info.bmWidth - 10, tileH = info.bmHeight - 32;
+    // Spots on the bottom edge (left and right of the middle), the right edge and the caption.
+    const POINT bottomLeft = {7, h - 3}, bottomRight = {w - 8, h - 3}, side = {w - 3, 40}, caption = {w / 2, 1};
+    HDC dc = ::GetWindowDC(m_form.m_hWnd);
+    HBRUSH magenta = ::CreateSolidBrush(RGB(255, 0, 255));
+    for (const POINT p : {bottomLeft, bottomRight, side, caption}) {
+        const RECT spot = {p.x, p.y, p.x + 1, p.y + 1};
+        ::FillRect(dc, &spot, magenta);
+    }
+    ::DeleteObject(magenta);
+    // The whole bottom edge, in screen coordinates: every tile of it, the corners too.
+    HRGN region = ::CreateRectRgn(window.left, window.bottom - 7, window.right, window.bottom);
+    ::SendMessageA(m_form.m_hWnd, WM_NCPAINT, reinterpret_cast<WPARAM>(region), 0);
+    ::DeleteObject(region);
+    EXPECT_EQ(::GetPixel(dc, bottomLeft.x, bottomLeft.y),
+              SkinPixel(257, 5 + (bottomLeft.x - 5) % tileW, info.bmHeight - 3));
+    EXPECT_EQ(::GetPixel(dc, bottomRight.x, bottomRight.y),
+              SkinPixel(257, 5 + (bottomRight.x - 5) % tileW, info.bmHeight - 3));
+    EXPECT_EQ(::GetPixel(dc, side.x, side.y), RGB(255, 0, 255)) << "the right edge lies outside the region";
+    EXPECT_EQ(::GetPixel(dc, caption.x, caption.y), RGB(255, 0, 255)) << "so does the caption";
+    // The whole window brings the rest back.
+    ::SendMessageA(m_form.m_hWnd, WM_NCPAINT, 1, 0);
+    EXPECT_EQ(::GetPixel(dc, side.x, side.y), SkinPixel(257, info.bmWidth - 3, 25 + (side.y - 25) % tileH));
+    EXPECT_EQ(::GetPixel(dc, caption.x, caption.y), SkinPixel(257, 5 + (caption.x - 5) % tileW, 1));
+    ::ReleaseDC(m_form.m_hWnd, dc);
+}
+
 TEST(FrameCaption, ACaptionTooLongIsCutWithAnEllipsisThatFits)
 {
     HDC dc = ::CreateCompatibleDC(nullptr);

@@ -1,6 +1,7 @@
 // The bitmap painter on memory DCs: nine-slice geometry, clipping, keyed copies, layouts
 // and the update-region and clip tests.
 #include "BitmapPainter.h"
+#include "SkinCache.h"
 #include "SkinTestSupport.h"
 
 #include "../wtl/GdiCount.h"
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -211,6 +213,38 @@ TEST(DrawTransparent, TheToolButtonSkinShowsItsButtonAndLeavesItsKeyOut)
             }
         EXPECT_GT(shown, fw * size.cy / 2) << "frame " << frame << " is mostly key";
     }
+}
+
+// A shared skin bitmap keeps what a keyed copy is made of after its first paint: the same
+// pixels as a privately loaded copy of the same bitmap, left to right and mirrored, and no
+// new GDI object at later paints.
+TEST(DrawTransparent, ASharedSkinPaintsAsAPrivateCopyAndKeepsWhatItMade)
+{
+    HBITMAP shared = SharedSkinBitmap(297, ::GetModuleHandleA(nullptr));
+    ASSERT_NE(shared, nullptr);
+    EXPECT_TRUE(IsSharedSkinBitmap(shared));
+    CBitmap own;
+    ASSERT_NE(own.LoadBitmap(297), nullptr);
+    EXPECT_FALSE(IsSharedSkinBitmap(own));
+    const CSize size = own.GetSize();
+    const int fw = size.cx / 4;
+    auto paint = [&](HBITMAP bitmap, int frame, DWORD layout) {
+        Canvas canvas(fw + 6, size.cy + 4, RGB(0, 200, 0));
+        SetDCLayout(canvas.dc(), layout);
+        CBitmapPainter(canvas.dc(), bitmap).DrawTransparent(3, 2, fw, size.cy, frame * fw, 0);
+        std::vector<COLORREF> pixels;
+        for (int y = 0; y < size.cy + 4; ++y)
+            for (int x = 0; x < fw + 6; ++x)
+                pixels.push_back(canvas.At(x, y));
+        return pixels;
+    };
+    for (const DWORD layout : {DWORD(0), DWORD(LAYOUT_RTL)})
+        for (int frame = 0; frame < 4; ++frame)
+            EXPECT_EQ(paint(shared, frame, layout), paint(own, frame, layout)) << "frame " << frame << " layout " << layout;
+    const int objects = wtltest::CountGdiObjects();
+    for (int i = 0; i < 50; ++i)
+        paint(shared, i % 4, i % 2 ? LAYOUT_RTL : 0);
+    EXPECT_EQ(wtltest::CountGdiObjects(), objects);
 }
 
 // A picture whose left half is red and right half blue, drawn into a right-to-left DC: it

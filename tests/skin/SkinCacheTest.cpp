@@ -44,6 +44,29 @@ TEST(SkinCache, OneHandlePerBitmapWithTheResourcesPixels)
     EXPECT_EQ(wtltest::CountGdiObjects(), objects);
 }
 
+TEST(SkinCache, AFrameIsCutOutOnceWithTheSkinsPixels)
+{
+    HBITMAP skin = SharedSkinBitmap(278, Resources());
+    ASSERT_NE(skin, nullptr);
+    const CSize size = CBitmapHandle(skin).GetSize();
+    const int fw = size.cx / 4;
+    HDC screen = ::GetDC(nullptr);
+    for (int frame = 0; frame < 4; ++frame) {
+        HBITMAP cut = SharedSkinFrame(278, frame, 4, screen);
+        ASSERT_NE(cut, nullptr) << frame;
+        EXPECT_EQ(SharedSkinFrame(278, frame, 4, screen), cut);
+        EXPECT_TRUE(IsSharedSkinBitmap(cut));
+        EXPECT_EQ(CBitmapHandle(cut).GetSize(), CSize(fw, size.cy));
+        for (const POINT at : {POINT{0, 0}, POINT{2, 2}, POINT{fw - 1, size.cy - 1}})
+            EXPECT_EQ(PixelOf(cut, at.x, at.y), PixelOf(skin, frame * fw + at.x, at.y)) << frame;
+    }
+    EXPECT_NE(SharedSkinFrame(278, 0, 4, screen), SharedSkinFrame(278, 1, 4, screen));
+    EXPECT_EQ(SharedSkinFrame(278, 4, 4, screen), nullptr);
+    EXPECT_EQ(SharedSkinFrame(278, -1, 4, screen), nullptr);
+    EXPECT_EQ(SharedSkinFrame(64999, 0, 4, screen), nullptr);
+    ::ReleaseDC(nullptr, screen);
+}
+
 TEST(SkinCache, ABitmapTheResourcesLackIsNullEveryTime)
 {
     const int objects = wtltest::CountGdiObjects();

@@ -2,6 +2,11 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "SkinCache.h"
 
 namespace
 {
@@ -236,47 +241,127 @@ void CBitmapPainter::DrawTiled(const RECT& target, int border, const RECT* clip,
         band(by, b, height - b);
 }
 
+namespace
+{
+// The two pictures a keyed copy is made of, each in a memory DC of its own: the mask, 1
+// where the source has its key colour, and the source with its key pixels black.
+class KeyedPicture
+{
+public:
+    KeyedPicture() = default;
+    KeyedPicture(const KeyedPicture&) = delete;
+    KeyedPicture& operator=(const KeyedPicture&) = delete;
+    ~KeyedPicture()
+    {
+        if (m_previousMask != nullptr)
+            m_maskDC.SelectBitmap(m_previousMask);
+        if (m_previousPicture != nullptr)
+            m_pictureDC.SelectBitmap(m_previousPicture);
+    }
+
+    // From the piece of `bitmap` at (sourceX, sourceY), keyed on its top-left pixel.
+    bool Make(HDC compatibleWith, HBITMAP bitmap, int sourceX, int sourceY, int width, int height)
+    {
+        LeftToRightSource source(compatibleWith, bitmap);
+        if (!source.IsReady())
+            return false;
+        m_sourceLayout = source.PreviousLayout();
+        const COLORREF key = ::GetPixel(source, sourceX, sourceY);
+        if (m_mask.CreateBitmap(width, height, 1, 1, nullptr) == nullptr ||
+            m_maskDC.CreateCompatibleDC(compatibleWith) == nullptr)
+            return false;
+        m_previousMask = m_maskDC.SelectBitmap(m_mask);
+        if (m_previousMask == nullptr)
+            return false;
+        SetDCLayout(m_maskDC, 0);
+        {
+            MonoColours keyIsWhite(source, RGB(0, 0, 0), key);
+            ::BitBlt(m_maskDC, 0, 0, width, height, source, sourceX, sourceY, SRCCOPY);
+        }
+        // The source stays as it was, so the same loaded bitmap paints the same at every call.
+        if (m_picture.CreateCompatibleBitmap(compatibleWith, width, height) == nullptr ||
+            m_pictureDC.CreateCompatibleDC(compatibleWith) == nullptr)
+            return false;
+        m_previousPicture = m_pictureDC.SelectBitmap(m_picture);
+        if (m_previousPicture == nullptr)
+            return false;
+        SetDCLayout(m_pictureDC, 0);
+        ::BitBlt(m_pictureDC, 0, 0, width, height, source, sourceX, sourceY, SRCCOPY);
+        MonoColours maskToColour(m_pictureDC, RGB(0, 0, 0), RGB(255, 255, 255));
+        ::BitBlt(m_pictureDC, 0, 0, width, height, m_maskDC, 0, 0, 0x00220326); // DSna: keep where the mask is 0
+        return true;
+    }
+
+    void DrawTo(HDC dc, int x, int y, int width, int height) const
+    {
+        MonoColours maskToColour(dc, RGB(0, 0, 0), RGB(255, 255, 255));
+        ::BitBlt(dc, x, y, width, height, m_maskDC, 0, 0, UnmirroredRop(SRCAND, m_sourceLayout, dc));
+        ::BitBlt(dc, x, y, width, height, m_pictureDC, 0, 0, UnmirroredRop(SRCPAINT, m_sourceLayout, dc));
+    }
+
+private:
+    CBitmap m_mask;
+    CBitmap m_picture;
+    CDC m_maskDC;
+    CDC m_pictureDC;
+    HBITMAP m_previousMask = nullptr;
+    HBITMAP m_previousPicture = nullptr;
+    DWORD m_sourceLayout = kNoDCLayout;
+};
+
+// The keyed pictures of the pieces of the shared skin bitmaps, made at their first paint and
+// kept until the module unloads: the skins never change, and making one takes three memory
+// DCs, two bitmaps and four copies, at every paint of a caption button, icon or tool button.
+// They are made in the display's format, whatever DC asks first. Only the user-interface
+// thread paints, so nothing is locked.
+const KeyedPicture* SharedKeyedPicture(HBITMAP bitmap, int sourceX, int sourceY, int width, int height)
+{
+    struct Entry
+    {
+        HBITMAP bitmap;
+        RECT piece;
+        std::unique_ptr<KeyedPicture> picture;
+    };
+    static std::vector<Entry> entries;
+    const RECT piece = {sourceX, sourceY, sourceX + width, sourceY + height};
+    for (const Entry& entry : entries)
+        if (entry.bitmap == bitmap && ::EqualRect(&entry.piece, &piece))
+            return entry.picture.get();
+    auto picture = std::make_unique<KeyedPicture>();
+    HDC screen = ::GetDC(nullptr);
+    if (screen == nullptr)
+        return nullptr;
+    const bool made = picture->Make(screen, bitmap, sourceX, sourceY, width, height);
+    ::ReleaseDC(nullptr, screen);
+    if (!made)
+        return nullptr;
+    entries.push_back(Entry{bitmap, piece, std::move(picture)});
+    return entries.back().picture.get();
+}
+} // namespace
+
 void CBitmapPainter::DrawTransparent(int x, int y, int width, int height, int sourceX, int sourceY)
 {
     if (width <= 0 || height <= 0)
         return;
-    LeftToRightSource source(m_dc, m_bitmap);
-    if (!source.IsReady())
-        return;
-    const DWORD previousLayout = source.PreviousLayout();
-    const COLORREF key = ::GetPixel(source, sourceX, sourceY);
-
-    // Mask: 1 where the source has the key colour.
-    CBitmap mask;
-    if (mask.CreateBitmap(width, height, 1, 1, nullptr) == nullptr)
-        return;
-    SelectedDC maskDC(m_dc, mask);
-    if (!maskDC.IsReady())
-        return;
-    SetDCLayout(maskDC, 0);
+    if (IsSharedSkinBitmap(m_bitmap))
     {
-        MonoColours keyIsWhite(source, RGB(0, 0, 0), key);
-        ::BitBlt(maskDC, 0, 0, width, height, source, sourceX, sourceY, SRCCOPY);
+        try
+        {
+            if (const KeyedPicture* shared = SharedKeyedPicture(m_bitmap, sourceX, sourceY, width, height))
+            {
+                shared->DrawTo(m_dc, x, y, width, height);
+                return;
+            }
+        }
+        catch (const std::bad_alloc&)
+        {
+            // Made for this paint alone below.
+        }
     }
-
-    // The picture with its key pixels black, in a bitmap of its own: the source stays as
-    // it was, so the same loaded bitmap paints the same at every call.
-    CBitmap picture;
-    if (picture.CreateCompatibleBitmap(m_dc, width, height) == nullptr)
-        return;
-    SelectedDC pictureDC(m_dc, picture);
-    if (!pictureDC.IsReady())
-        return;
-    SetDCLayout(pictureDC, 0);
-    ::BitBlt(pictureDC, 0, 0, width, height, source, sourceX, sourceY, SRCCOPY);
-    {
-        MonoColours maskToColour(pictureDC, RGB(0, 0, 0), RGB(255, 255, 255));
-        ::BitBlt(pictureDC, 0, 0, width, height, maskDC, 0, 0, 0x00220326); // DSna: keep where the mask is 0
-    }
-
-    MonoColours maskToColour(m_dc, RGB(0, 0, 0), RGB(255, 255, 255));
-    ::BitBlt(m_dc, x, y, width, height, maskDC, 0, 0, UnmirroredRop(SRCAND, previousLayout, m_dc));
-    ::BitBlt(m_dc, x, y, width, height, pictureDC, 0, 0, UnmirroredRop(SRCPAINT, previousLayout, m_dc));
+    KeyedPicture picture;
+    if (picture.Make(m_dc, m_bitmap, sourceX, sourceY, width, height))
+        picture.DrawTo(m_dc, x, y, width, height);
 }
 
 void CBitmapPainter::Draw(int x, int y, int width, int height, int sourceX, int sourceY)

@@ -3,6 +3,9 @@
 
 #include "BitmapPainter.h"
 
+#include <new>
+#include <vector>
+
 namespace
 {
 constexpr COLORREF kDisabledText = RGB(130, 130, 130); // 0x828282
@@ -23,6 +26,32 @@ COLORREF SamplePixel(HDC compatibleWith, HBITMAP bitmap, int x, int y)
     dc.SelectBitmap(previous);
     return colour;
 }
+
+// The sample pixel of a shared face, read once per face and border: reading a pixel takes
+// a memory DC of its own, and the shared faces never change.
+COLORREF FaceSample(HDC compatibleWith, HBITMAP face, int border)
+{
+    struct Sample
+    {
+        HBITMAP face;
+        int border;
+        COLORREF colour;
+    };
+    static std::vector<Sample> samples;
+    for (const Sample& sample : samples)
+        if (sample.face == face && sample.border == border)
+            return sample.colour;
+    const COLORREF colour = SamplePixel(compatibleWith, face, border, border);
+    try
+    {
+        samples.push_back({face, border, colour});
+    }
+    catch (const std::bad_alloc&)
+    {
+        // Not kept: read again at the next paint.
+    }
+    return colour;
+}
 } // namespace
 
 void CBmpBtn::DoPaint(HDC dc)
@@ -34,14 +63,12 @@ void CBmpBtn::DoPaint(HDC dc)
     }
     const int state = CurrentState(m_latched);
 
-    const CBitmapHandle skin(SharedSkinBitmap(m_bitmapId));
-    if (skin.IsNull())
-        return;
-    CBitmap face(CopyBitmapFrame(dc, skin, FrameOfState(state), 4));
-    if (face.IsNull())
+    // The face of each state is cut out of the skin once, and its sample pixel read once.
+    HBITMAP face = SharedSkinFrame(m_bitmapId, FrameOfState(state), 4, dc);
+    if (face == nullptr)
         return;
     const int border = static_cast<int>(m_border);
-    const COLORREF sample = SamplePixel(dc, face, border, border);
+    const COLORREF sample = FaceSample(dc, face, border);
     RECT client = {};
     GetClientRect(&client);
     CBitmapPainter(dc, face).DrawTiled(client, border, nullptr, 0, 1);

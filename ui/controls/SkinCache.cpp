@@ -3,6 +3,7 @@
 #include <new>
 #include <vector>
 
+#include "BitmapPainter.h"
 #include "ModuleInstance.h"
 
 namespace
@@ -13,6 +14,9 @@ struct Key
     HINSTANCE instance;
     UINT id;
     int frameWidth;
+    // For a frame cut out of a bitmap: its index and the bitmap's frame count.
+    int frame = -1;
+    int frameCount = 0;
     bool operator==(const Key&) const = default;
 };
 
@@ -29,6 +33,14 @@ public:
     {
         for (const Entry& entry : m_entries)
             m_release(entry.handle);
+    }
+
+    bool holds(Handle handle) const
+    {
+        for (const Entry& entry : m_entries)
+            if (entry.handle == handle)
+                return true;
+        return false;
     }
 
     // The kept handle of `key`, or the one `make` makes now; a miss is not kept.
@@ -91,6 +103,22 @@ HBITMAP SharedSkinBitmap(UINT id, HINSTANCE instance)
     if (instance == nullptr)
         instance = wtl::GetResourceInstance();
     return Bitmaps().get(Key{instance, id, 0}, [&] { return ::LoadBitmapA(instance, MAKEINTRESOURCEA(id)); });
+}
+
+bool IsSharedSkinBitmap(HBITMAP bitmap)
+{
+    return bitmap != nullptr && Bitmaps().holds(bitmap);
+}
+
+HBITMAP SharedSkinFrame(UINT id, int frame, int frameCount, HDC compatibleWith)
+{
+    if (id == 0 || frame < 0 || frame >= frameCount)
+        return nullptr;
+    HINSTANCE instance = wtl::GetResourceInstance();
+    return Bitmaps().get(Key{instance, id, 0, frame, frameCount}, [&]() -> HBITMAP {
+        HBITMAP skin = SharedSkinBitmap(id, instance);
+        return skin != nullptr ? CopyBitmapFrame(compatibleWith, skin, frame, frameCount) : nullptr;
+    });
 }
 
 HIMAGELIST CopySkinImageList(UINT id, int frameWidth)

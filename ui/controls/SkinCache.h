@@ -11,6 +11,16 @@
 // Null for a bitmap the resources do not hold; such a miss is not kept.
 HBITMAP SharedSkinBitmap(UINT id, HINSTANCE instance = nullptr);
 
+// Whether `bitmap` is one of the shared skin bitmaps above (or a frame cut out of one), which
+// stay unchanged until the module unloads, so that what is made from them can be kept too.
+bool IsSharedSkinBitmap(HBITMAP bitmap);
+
+// Frame `frame` of the `frameCount` frames that stand side by side in skin bitmap `id`, cut
+// out into a bitmap of its own once and then shared like the skin bitmaps (never deleted by
+// callers). The first caller's DC gives its format; every DC of the display has the same.
+// Null when the bitmap or the frame does not exist.
+HBITMAP SharedSkinFrame(UINT id, int frame, int frameCount, HDC compatibleWith);
+
 // A copy of the image list of skin bitmap `id` cut into frames `frameWidth` pixels wide, as
 // ImageList_LoadImageA makes it (grow 4, no mask colour, a DIB section); the copy is the
 // caller's to destroy. The list is made from the resource once and copied after, since making
