@@ -174,6 +174,7 @@ void CPreview::paintImage(HDC dc, const RECT& update)
 
 LRESULT CPreview::OnPaint(UINT, WPARAM, LPARAM, BOOL&)
 {
+    m_allInvalid = false;
     PAINTSTRUCT paint;
     HDC dc = ::BeginPaint(m_hWnd, &paint);
     if (dc != nullptr)
@@ -210,7 +211,8 @@ void CPreview::refreshImage(bool rebuild)
     m_displayBitmap = m_bitmap.GetBitmap(dc);
     ::ReleaseDC(m_hWnd, dc);
     const RECT image = imageRect();
-    ::InvalidateRect(m_hWnd, &image, FALSE);
+    if (!m_allInvalid)
+        ::InvalidateRect(m_hWnd, &image, FALSE);
 }
 
 bool CPreview::setNativeSize(const SIZE* size)
@@ -423,6 +425,7 @@ void CPreviewEx::newImage(const BITMAPINFOHEADER* header)
     if (!painted)
         refreshImage(false);
     ::InvalidateRect(m_hWnd, nullptr, painted ? FALSE : TRUE);
+    m_allInvalid = true;
     m_updateSuspended = false;
 }
 
@@ -487,7 +490,11 @@ void CPreviewEx::AppendImage(const uint8_t* bits, uint32_t offset, uint32_t size
     UILog()->PrintRaw("\tleft:\t%d\n\ttop:\t%d\n\tright:\t%d\n\tbottom:\t%d\n\n", int(band.left), int(band.top),
                       int(band.right), int(band.bottom));
     // No erase: the band's place was painted white by newImage, and the paint covers it whole.
-    ::RedrawWindow(m_hWnd, &band, nullptr, RDW_INVALIDATE);
+    // While the whole panel waits for its paint (the blocks' messages come before any
+    // paint), adding the band to the update region would change nothing and costs a
+    // server round trip under Wine.
+    if (!m_allInvalid)
+        ::RedrawWindow(m_hWnd, &band, nullptr, RDW_INVALIDATE);
 }
 
 void CPreviewEx::finishImage()
@@ -495,7 +502,7 @@ void CPreviewEx::finishImage()
     if (CScanMngr* manager = CScanMngr::instance())
         manager->finishData();
     const uint32_t extent = receivedExtent();
-    if (extent > m_band)
+    if (extent > m_band && !m_allInvalid)
         ::InvalidateRect(m_hWnd, nullptr, FALSE);
     m_band = 0;
     refreshImage(false);
@@ -504,6 +511,8 @@ void CPreviewEx::finishImage()
 
 LRESULT CPreviewEx::OnPaintEx(UINT, WPARAM, LPARAM, BOOL& handled)
 {
+    // Every paint of the panel, whoever handles it, validates what it covers.
+    m_allInvalid = false;
     if (m_updateSuspended)
     {
         PAINTSTRUCT paint;

@@ -154,6 +154,9 @@ protected:
     bool m_rulersTurned = false;
     BackgroundLook m_shownLook{};
     bool m_lookShown = false;
+    // The whole panel has been invalidated and no paint has come since: any part of it
+    // lies in the update region already, and invalidating it again changes nothing.
+    bool m_allInvalid = false;
 };
 
 class CMainFrame;

@@ -175,6 +175,46 @@ TEST_F(MainFrameInProcess, ThePrescanFillsThePreviewBandByBandInTheFillDirection
     }
 }
 
+// A paint in the middle of a prescan (a host whose loop paints between the blocks)
+// leaves nothing to redraw; from then on each band that arrives is in the update region,
+// and shows once painted.
+TEST_F(MainFrameInProcess, AfterAPaintDuringAPrescanEachNewBandIsRedrawn)
+{
+    CMainFrame* frame = Open();
+    ASSERT_NE(frame, nullptr);
+    CPreviewEx& preview = frame->preview();
+    ASSERT_TRUE(frame->StartPrescanRoutine());
+    for (int i = 0; i < 3 && TakeGetData(*frame); ++i)
+        frame->PrescanRoutine();
+    ASSERT_TRUE(preview.loading());
+    ::UpdateWindow(preview);
+    RECT update;
+    EXPECT_FALSE(::GetUpdateRect(preview, &update, FALSE)) << "the paint validated the panel";
+    int bands = 0;
+    HRGN region = ::CreateRectRgn(0, 0, 0, 0);
+    while (TakeGetData(*frame))
+    {
+        const uint32_t before = preview.band();
+        frame->PrescanRoutine();
+        if (!preview.loading())
+            break;
+        if (preview.band() == before)
+            continue;
+        ++bands;
+        const RECT band = preview.lastBand();
+        ASSERT_NE(::GetUpdateRgn(preview, region, FALSE), ERROR);
+        RECT box;
+        ::GetRgnBox(region, &box);
+        EXPECT_TRUE(::EqualRect(&box, &band)) << "band " << bands << ": update {" << box.left << ", " << box.top
+                                               << ", " << box.right << ", " << box.bottom << "}";
+        const int cx = (band.left + band.right) / 2, cy = (band.top + band.bottom) / 2;
+        EXPECT_TRUE(IsRed(PixelAt(preview, cx, cy))) << "band " << bands << std::hex << " " << PixelAt(preview, cx, cy);
+    }
+    ::DeleteObject(region);
+    EXPECT_GT(bands, 5);
+    EXPECT_FALSE(preview.loading());
+}
+
 TEST_F(MainFrameInProcess, ABlockThatAddsNoRowRedrawsNothing)
 {
     CMainFrame* frame = Open();

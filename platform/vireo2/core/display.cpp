@@ -169,9 +169,16 @@ bool DisplayPicture::create(uint32_t width, uint32_t height, uint32_t colorMode,
         m_xPadded.assign(size_t(drawWidth) * m_xTaps, 0);
         for (uint32_t x = 0; x < drawWidth; ++x)
             std::copy_n(&m_xWeights[m_xSpans[x].offset], m_xSpans[x].count, &m_xPadded[size_t(x) * m_xTaps]);
-        m_xLanes.resize(m_xPadded.size() * 4);
-        for (size_t i = 0; i < m_xPadded.size(); ++i)
-            std::fill_n(&m_xLanes[i * 4], 4, m_xPadded[i]);
+        // Per column and tap: its weight in four lanes, then the next column's in four.
+        m_xLanes.assign(m_xPadded.size() * 8, 0);
+        for (uint32_t x = 0; x < drawWidth; ++x)
+            for (uint32_t k = 0; k < m_xTaps; ++k)
+            {
+                uint16_t* lanes = &m_xLanes[(size_t(x) * m_xTaps + k) * 8];
+                std::fill_n(lanes, 4, m_xPadded[size_t(x) * m_xTaps + k]);
+                if (x + 1 < drawWidth)
+                    std::fill_n(lanes + 4, 4, m_xPadded[size_t(x + 1) * m_xTaps + k]);
+            }
     }
     else
     {
@@ -426,13 +433,12 @@ uint32_t DisplayPicture::columnsVector(const uint16_t* acc, uint8_t* out, uint32
     {
         const uint16_t* a0 = acc + size_t(m_xSpans[x].first) * 3;
         const uint16_t* a1 = acc + size_t(m_xSpans[x + 1].first) * 3;
-        const uint16_t* w0 = &m_xLanes[size_t(x) * Taps * 4];
-        const uint16_t* w1 = w0 + Taps * 4;
+        const uint16_t* lanes = &m_xLanes[size_t(x) * Taps * 8];
         __m128i high = zero, low = zero;
         for (uint32_t k = 0; k < Taps; ++k)
         {
             const __m128i a = pair(a0 + 3 * k, a1 + 3 * k);
-            const __m128i w = pair(w0 + 4 * k, w1 + 4 * k);
+            const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lanes + 8 * k));
             high = _mm_add_epi16(high, _mm_mullo_epi16(_mm_srli_epi16(a, 8), w));
             low = _mm_add_epi16(low, _mm_mullo_epi16(_mm_and_si128(a, lowByte), w));
         }

@@ -240,7 +240,8 @@ class DisplayPicture
     // so the column loop has a fixed length.
     uint32_t m_xTaps = 0;
     std::vector<uint16_t> m_xPadded;
-    // The padded weights again, each repeated in four 16-bit lanes, for the vector pass.
+    // The padded weights again for the vector pass: per column and tap, the weight in four
+    // 16-bit lanes and the next column's in four more.
     std::vector<uint16_t> m_xLanes;
     bool m_vectorColumns = true;
     std::vector<uint16_t> m_accumulator; // weights sum to 256: at most 255 * 256
