@@ -285,6 +285,7 @@ void CBitmapHandler::AppendBitmapSource(const uint8_t* rows, uint32_t offset, ui
     CScanMngr* manager = CScanMngr::instance();
     const CParametersMngr* model = CParametersMngr::instance();
     const uint32_t rowCount = size / (uint64_t(width) * 3);
+    bool whole = false;
     if (model != nullptr && rowCount != 0)
     {
         // The module's own picture has no device profile, as when it is rebuilt.
@@ -294,11 +295,34 @@ void CBitmapHandler::AppendBitmapSource(const uint8_t* rows, uint32_t offset, ui
         CImageProcessor processor(&model->params(), manager != nullptr ? manager->getResolution() : 1);
         const Pixels band(processor.processData(rows, width, rowCount, stages));
         const uint32_t rowWidth = IsQuarterTurn(rotate) ? rowCount : width;
+        const SIZE raw = manager != nullptr ? manager->getImageSize() : SIZE{0, 0};
         if (band && m_image != nullptr && rowWidth != 0)
-            m_image->AddData(rowWidth, band.get(), PictureBytes(width, rowCount));
+            whole = m_image->AddData(rowWidth, band.get(), PictureBytes(width, rowCount)) && offset == 0 &&
+                    raw.cx == LONG(width) && raw.cy == LONG(rowCount);
     }
     if (manager != nullptr)
         manager->appendData(rows, size, width);
+    // One band that was the whole raw image (the module's own picture) went through the
+    // pipeline and into the picture as a rebuild would: the settings' notifications that
+    // follow at once need not run the whole pipeline again for the same picture.
+    if (whole)
+        m_build = currentBuild();
+}
+
+CBitmapHandler::Build CBitmapHandler::currentBuild() const
+{
+    Build now;
+    const CScanMngr* manager = CScanMngr::instance();
+    const CParametersMngr* model = CParametersMngr::instance();
+    if (manager != nullptr && model != nullptr)
+    {
+        now.valid = true;
+        now.settings = model->params();
+        now.storeChanges = manager->rawImages().changes();
+        now.drawSize = m_drawSize;
+        now.builtInPicture = manager->builtInPicture();
+    }
+    return now;
 }
 
 bool CBitmapHandler::SameBuild(const Build& a, const Build& b)
@@ -315,15 +339,7 @@ void CBitmapHandler::UpdateAdaptiveBitmap()
         return;
     // A settings notification that changed nothing (the settings set again as they were)
     // would otherwise run the whole pipeline over the whole picture for the same result.
-    Build now;
-    if (const CParametersMngr* model = CParametersMngr::instance())
-    {
-        now.valid = true;
-        now.settings = model->params();
-        now.storeChanges = manager->rawImages().changes();
-        now.drawSize = m_drawSize;
-        now.builtInPicture = manager->builtInPicture();
-    }
+    const Build now = currentBuild();
     if (m_image != nullptr && SameBuild(m_build, now))
     {
         UILog()->Print("CBitmapHandler::UpdateAdaptiveBitmap: the picture is up to date");

@@ -83,6 +83,8 @@ private:
         bool builtInPicture = false;
     };
     static bool SameBuild(const Build& a, const Build& b);
+    // What a rebuild from the store would be made of now.
+    Build currentBuild() const;
 
     HWND m_window;
     Build m_build;

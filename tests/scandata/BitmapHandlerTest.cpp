@@ -364,6 +364,61 @@ TEST_F(BitmapHandlerTest, UpdateRebuildsThePictureFromTheStore)
               1u);
 }
 
+// One band holding the whole raw image (the module's own picture) makes the picture a
+// rebuild would make: the rebuild that a notification without change asks for right after
+// is skipped, and a forced one gives the same pixels, in every turn and flip. A first band
+// of half the image is no whole picture: the rebuild runs.
+TEST_F(BitmapHandlerTest, OneBandOfTheWholeImageNeedsNoRebuild)
+{
+    const struct
+    {
+        uint32_t rotate;
+        uint8_t flip;
+    } transforms[] = {{0, 0}, {1, 0}, {2, 1}, {3, 1}};
+    CScanMngr* manager = AttachRaw(60, 40);
+    ASSERT_NE(manager, nullptr);
+    LogCapture log;
+    size_t rebuilds = 0;
+    for (const auto& t : transforms)
+    {
+        SCOPED_TRACE("rotate " + std::to_string(t.rotate) + " flip " + std::to_string(t.flip));
+        manager->clearData();
+        manager->init(kDpi);
+        SetTransform(t.rotate, t.flip);
+        ScanSettings s = model->params();
+        s.brightness[0] = 30; // a picture the pipeline changes
+        model->setParameters(&s, false);
+        const BITMAPINFO header = Header();
+        handler.CreateBitmapSource(&header);
+        const Bytes page = Page(60, 40, {0, 0, 30, 20});
+        handler.AppendBitmapSource(page.data(), 0, uint32_t(page.size()), 60);
+        const size_t upToDate = log.Count("CBitmapHandler::UpdateAdaptiveBitmap: the picture is up to date");
+        handler.UpdateAdaptiveBitmap();
+        EXPECT_EQ(log.Count("CBitmapHandler::UpdateAdaptiveBitmap: the picture is up to date"), upToDate + 1);
+        EXPECT_EQ(log.Count("CBitmapHandler::UpdateAdaptiveBitmap: sucessful"), rebuilds);
+        SIZE bandSize{}, rebuiltSize{};
+        const std::vector<uint32_t> banded = Picture(&bandSize);
+        model->setInvert(true, false);
+        handler.UpdateAdaptiveBitmap();
+        model->setInvert(false, false);
+        handler.UpdateAdaptiveBitmap();
+        rebuilds += 2;
+        EXPECT_EQ(log.Count("CBitmapHandler::UpdateAdaptiveBitmap: sucessful"), rebuilds);
+        const std::vector<uint32_t> rebuilt = Picture(&rebuiltSize);
+        ASSERT_FALSE(banded.empty());
+        EXPECT_EQ(bandSize.cx, rebuiltSize.cx);
+        EXPECT_EQ(bandSize.cy, rebuiltSize.cy);
+        EXPECT_EQ(banded, rebuilt);
+
+        manager->clearData();
+        manager->init(kDpi);
+        handler.CreateBitmapSource(&header);
+        handler.AppendBitmapSource(page.data(), 0, uint32_t(page.size() / 2), 60);
+        handler.UpdateAdaptiveBitmap();
+        EXPECT_EQ(log.Count("CBitmapHandler::UpdateAdaptiveBitmap: sucessful"), ++rebuilds) << "half an image";
+    }
+}
+
 // A notification that changed nothing must not run the pipeline over the whole picture
 // again; any change of the settings, the store or the size does.
 TEST_F(BitmapHandlerTest, UpdateRebuildsOnlyWhenSomethingChanged)
