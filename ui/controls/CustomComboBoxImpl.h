@@ -53,10 +53,14 @@ public:
         this->ModifyStyle(0, WS_CLIPCHILDREN);
         // The button carries the combo's own identifier: its click comes to
         // the combo as a command of that identifier.
-        HWND button = ::CreateWindowExA(0, "BUTTON", "", WS_CHILD | WS_VISIBLE | BS_NOTIFY, 0, 0, kButtonSize,
-                                        kButtonSize, this->m_hWnd, reinterpret_cast<HMENU>(static_cast<INT_PTR>(m_id)),
-                                        wtl::GetModuleInstance(), nullptr);
-        if (button && !m_dropButton.SubclassWindow(button))
+        // Made where it belongs: moving a window is a round trip to the Wine server.
+        HWND button = ::CreateWindowExA(0, "BUTTON", "", WS_CHILD | WS_VISIBLE | BS_NOTIFY, m_size.cx - kButtonSize, 0,
+                                        kButtonSize, kButtonSize, this->m_hWnd,
+                                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(m_id)), wtl::GetModuleInstance(),
+                                        nullptr);
+        if (button && m_dropButton.SubclassWindow(button))
+            m_dropButtonWidth = m_size.cx;
+        else if (button)
             ::DestroyWindow(button);
         PlaceDropButton();
         COMBOBOXINFO info = {};
@@ -70,10 +74,13 @@ public:
             this->SetItemHeight(0, static_cast<UINT>(static_cast<T*>(this)->RowHeight()));
     }
 
+    // Only the combo's width places the button; the same width leaves it where it is.
     void PlaceDropButton()
     {
-        if (m_dropButton.IsWindow())
-            m_dropButton.MoveWindow(m_size.cx - kButtonSize, 0, kButtonSize, kButtonSize);
+        if (!m_dropButton.IsWindow() || m_dropButtonWidth == m_size.cx)
+            return;
+        m_dropButton.MoveWindow(m_size.cx - kButtonSize, 0, kButtonSize, kButtonSize);
+        m_dropButtonWidth = m_size.cx;
     }
 
     void PlaceEdit()
@@ -245,6 +252,8 @@ private:
     UINT m_buttonBitmap;
     int m_id = 0;
     CSize m_size;
+    // The combo width the drop button was last placed for; -1 before it is placed.
+    int m_dropButtonWidth = -1;
     CBmpBtn m_dropButton;
     CComboBoxEdit m_edit;
     CComboDropList m_dropList;
