@@ -21,9 +21,9 @@ namespace
 {
 const char kFile[] = "cache.dat";
 
-std::string Utf16(const std::string& text, bool bigEndian)
+std::string Utf16(const std::string& text, bool bigEndian, bool mark = true)
 {
-    std::string wide = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    std::string wide = !mark ? "" : bigEndian ? "\xFE\xFF" : "\xFF\xFE";
     for (char c : text)
     {
         wide += bigEndian ? '\0' : c;
@@ -126,6 +126,22 @@ std::vector<FileCase> TrickyFiles()
          {{"U8", "k"}, {"U8", "x"}, {"U8", "y"}, {"U8", "z"}, {"U8K", "\xE4"}, {"U8K", "A"}, {"U8K", "?"}, {"U8K", "k"}},
          {"U8K"}},
         {"empty file", "", InSection("S", {"k"})},
+        {"UTF-16 without a mark", Utf16(Lines({"[W]", "k=wide"}), false, false), InSection("W", {"k"})},
+        {"UTF-16 big-endian without a mark", Utf16(Lines({"[W]", "k=big"}), true, false), InSection("W", {"k"})},
+        {"UTF-16 of odd length", Utf16(Lines({"[W]", "k=odd"}), false) + "x", InSection("W", {"k"}), {"W"}},
+        {"UTF-16 with blanks and a second section", Utf16(Lines({"[W]", "  k =  v w  ", "[W]", "j=second"}), false),
+         InSection("W", {"k", "j"})},
+        {"ANSI code page texts",
+         Lines({"[A]", "k=\xE4rger \xB5", "q=\"\xE9t\xE9\"", "e=\x80 \x8A\x9A", "h=\xFF"}),
+         InSection("A", {"k", "q", "e", "h"})},
+        {"one name in several sections",
+         Lines({"[S]", "a=1", "[s]", "a=2", "b=2", "[ S ]", "b=3", "[S]", "c=4", "[T]", "a=t"}),
+         {{"S", "a"}, {"S", "b"}, {"S", "c"}, {"s", "a"}, {"T", "a"}}},
+        {"a section of other letters first", Lines({"[\xC4]", "k=1", "[S]", "k=2"}), {{"S", "k"}, {"\xC4", "k"}}},
+        {"other blanks", Lines({"[O]", "nb=\xA0v\xA0", "fs=\x1cv\x1f", "nl=\x85v"}), InSection("O", {"nb", "fs", "nl"})},
+        {"only CR line ends", "[R]\rk=1\rj=2\r[T]\rk=3", {{"R", "k"}, {"R", "j"}, {"T", "k"}}},
+        {"headers with blanks and text after", Lines({"  [H]  ", "k=1", "\t[I] x ]", "k=2", "[J", "k=3"}),
+         {{"H", "k"}, {"I] x", "k"}, {"J", "k"}, {"I", "k"}}},
     };
     for (FileCase& file : files)
     {
@@ -294,6 +310,21 @@ TEST_F(IniSectionCacheTest, ARewriteIsSeenByTheNextBatchAndOutsideAny)
     scratch::WriteFile(kFile, "[S]\r\nk=third\r\n");
     CTextLookupBatch batch;
     EXPECT_EQ(std::string(storage.GetString("S", "k")), "third");
+}
+
+TEST_F(IniSectionCacheTest, ABatchReadsAPlainFileOnce)
+{
+    scratch::WriteFile(kFile, "[A]\r\nk=a\r\n[B]\r\nk=b\r\n[b]\r\nk=later\r\n");
+    char buffer[16] = {};
+    CTextLookupBatch batch;
+    ASSERT_EQ(CIniSectionCache::GetString(m_path.c_str(), "A", "k", buffer, sizeof(buffer)), 1);
+    // Locked after the first lookup: the other sections come from the batch's copy of the file.
+    HANDLE locked = CreateFileA(m_path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(locked, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(CIniSectionCache::GetString(m_path.c_str(), "b", "k", buffer, sizeof(buffer)), 1);
+    EXPECT_STREQ(buffer, "b");
+    EXPECT_EQ(CIniSectionCache::GetString(m_path.c_str(), "C", "k", buffer, sizeof(buffer)), 0);
+    CloseHandle(locked);
 }
 
 TEST_F(IniSectionCacheTest, BatchesNestAndTheOutermostEndsTheCache)

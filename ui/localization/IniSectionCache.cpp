@@ -96,31 +96,10 @@ bool IsPlainKey(const std::wstring& key)
     return IsPlainName(key) && IsAscii(key.data(), key.size());
 }
 
-// Reads the section into `out`; entries are "key=value", or a bare key for a line without
-// '=', each NUL-terminated, the list ended by a second NUL.
-void ReadSection(const std::wstring& path, const std::wstring& section, CachedSection& out)
+// Takes a section list as the section read gives it: entries are "key=value", or a bare key
+// for a line without '=', each NUL-terminated, the list ended by a second NUL.
+void TakeEntries(const wchar_t* entry, const wchar_t* const end, CachedSection& out)
 {
-    std::vector<wchar_t> buffer;
-    DWORD size = kFirstReadSize;
-    DWORD copied = 0;
-    for (;;)
-    {
-        buffer.assign(size, L'\0');
-        copied = GetPrivateProfileSectionW(section.c_str(), buffer.data(), size, path.c_str());
-        // A cut list comes back as size - 2.
-        if (copied + 2 < size)
-            break;
-        if (size >= kLargestReadSize)
-        {
-            UILog()->Print("CIniSectionCache::ReadSection: a section of more than %lu characters is read key by key",
-                           static_cast<unsigned long>(kLargestReadSize));
-            out.held = false;
-            return;
-        }
-        size *= 4;
-    }
-    const wchar_t* entry = buffer.data();
-    const wchar_t* const end = entry + copied;
     while (entry < end && *entry != L'\0')
     {
         const size_t length = wcsnlen(entry, static_cast<size_t>(end - entry));
@@ -141,6 +120,266 @@ void ReadSection(const std::wstring& path, const std::wstring& section, CachedSe
         entry += length + 1;
     }
     out.held = true;
+}
+
+void LogTooLarge()
+{
+    UILog()->Print("CIniSectionCache::ReadSection: a section of more than %lu characters is read key by key",
+                   static_cast<unsigned long>(kLargestReadSize));
+}
+
+// Reads the section into `out` through the profile function.
+void ReadSection(const std::wstring& path, const std::wstring& section, CachedSection& out)
+{
+    std::vector<wchar_t> buffer;
+    DWORD size = kFirstReadSize;
+    DWORD copied = 0;
+    for (;;)
+    {
+        buffer.assign(size, L'\0');
+        copied = GetPrivateProfileSectionW(section.c_str(), buffer.data(), size, path.c_str());
+        // A cut list comes back as size - 2.
+        if (copied + 2 < size)
+            break;
+        if (size >= kLargestReadSize)
+        {
+            LogTooLarge();
+            out.held = false;
+            return;
+        }
+        size *= 4;
+    }
+    TakeEntries(buffer.data(), buffer.data() + copied, out);
+}
+
+// A copy of a whole file, read once per batch, from which every section is answered as the
+// profile functions parse it: lines end at LF, blanks trimmed at both ends, "[name]" up to
+// the last ']' opens a section, the first '=' splits key from value. A file whose text holds
+// what the parse could read otherwise (NULs, other blanks than the ASCII ones, a cut UTF-16
+// character) or that cannot be read is not parsed: its sections go to the profile function.
+struct FileCopy
+{
+    bool parsed = false;
+    std::wstring text;
+    struct Span
+    {
+        std::wstring name;
+        size_t first = 0; // the body's lines, offsets into text
+        size_t last = 0;
+    };
+    std::vector<Span> sections;
+};
+
+using FileTable = std::unordered_map<std::wstring, FileCopy>;
+
+FileTable& Files()
+{
+    static FileTable files;
+    return files;
+}
+
+bool ReadBytes(const std::wstring& path, std::string& bytes)
+{
+    const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    bool ok = false;
+    LARGE_INTEGER size = {};
+    if (GetFileSizeEx(file, &size) && size.QuadPart > 0 && size.QuadPart < 64 * 1024 * 1024)
+    {
+        bytes.assign(static_cast<size_t>(size.QuadPart), '\0');
+        DWORD read = 0;
+        ok = ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr) && read == bytes.size();
+    }
+    CloseHandle(file);
+    return ok;
+}
+
+// Decodes the file's bytes as the profile functions detect them: a UTF-8 mark, UTF-16 found
+// by the system's own test (either order), otherwise the ANSI code page.
+bool Decode(std::string& bytes, std::wstring& text)
+{
+    const char* data = bytes.data();
+    int length = static_cast<int>(bytes.size());
+    UINT codePage = CP_ACP;
+    if (length >= 3 && std::memcmp(data, "\xEF\xBB\xBF", 3) == 0)
+    {
+        codePage = CP_UTF8;
+        data += 3;
+        length -= 3;
+    }
+    else
+    {
+        INT flags = IS_TEXT_UNICODE_SIGNATURE | IS_TEXT_UNICODE_REVERSE_SIGNATURE | IS_TEXT_UNICODE_ODD_LENGTH;
+        IsTextUnicode(data, length, &flags);
+        const bool little = (flags & IS_TEXT_UNICODE_SIGNATURE) != 0;
+        const bool big = !little && (flags & IS_TEXT_UNICODE_REVERSE_SIGNATURE) != 0;
+        if (little || big)
+        {
+            if (length % 2 != 0)
+                return false;
+            text.resize(static_cast<size_t>(length / 2 - 1));
+            for (size_t i = 0; i < text.size(); ++i)
+            {
+                const unsigned char a = static_cast<unsigned char>(data[2 + 2 * i]);
+                const unsigned char b = static_cast<unsigned char>(data[3 + 2 * i]);
+                text[i] = static_cast<wchar_t>(little ? (a | (b << 8)) : ((a << 8) | b));
+            }
+            return true;
+        }
+    }
+    if (length == 0)
+        return true;
+    const int needed = MultiByteToWideChar(codePage, 0, data, length, nullptr, 0);
+    if (needed <= 0)
+        return false;
+    text.assign(static_cast<size_t>(needed), L'\0');
+    MultiByteToWideChar(codePage, 0, data, length, text.data(), needed);
+    return true;
+}
+
+// A NUL would end a name or value where the parse does not.
+bool IsParseable(const std::wstring& text)
+{
+    return text.find(L'\0') == std::wstring::npos;
+}
+
+// The next line of text[from, to): its trimmed start and end, and where the line after it
+// starts (past a run of CR and LF).
+size_t NextLine(const std::wstring& text, size_t from, size_t to, size_t& start, size_t& end)
+{
+    size_t next = from;
+    while (next < to && text[next] != L'\n' && text[next] != L'\r')
+        ++next;
+    end = next;
+    while (next < to && (text[next] == L'\n' || text[next] == L'\r'))
+        ++next;
+    start = from;
+    while (start < end && IsProfileSpace(text[start]))
+        ++start;
+    while (end > start && IsProfileSpace(text[end - 1]))
+        --end;
+    return next;
+}
+
+void ParseFile(const std::wstring& path, FileCopy& copy)
+{
+    std::string bytes;
+    if (!ReadBytes(path, bytes) || !Decode(bytes, copy.text) || !IsParseable(copy.text))
+    {
+        copy.text.clear();
+        return;
+    }
+    const std::wstring& text = copy.text;
+    size_t next = 0;
+    while (next < text.size())
+    {
+        size_t start = 0;
+        size_t end = 0;
+        const size_t lineStart = next;
+        next = NextLine(text, next, text.size(), start, end);
+        if (start >= end || text[start] != L'[')
+            continue;
+        const size_t close = text.find_last_of(L']', end - 1);
+        if (close == std::wstring::npos || close < start)
+            continue;
+        if (!copy.sections.empty())
+            copy.sections.back().last = lineStart;
+        size_t nameStart = start + 1;
+        size_t nameEnd = close;
+        while (nameStart < nameEnd && IsProfileSpace(text[nameStart]))
+            ++nameStart;
+        while (nameEnd > nameStart && IsProfileSpace(text[nameEnd - 1]))
+            --nameEnd;
+        FileCopy::Span span;
+        span.name = text.substr(nameStart, nameEnd - nameStart);
+        span.first = next;
+        span.last = text.size();
+        copy.sections.push_back(std::move(span));
+    }
+    copy.parsed = true;
+}
+
+// Builds the section list the profile function would give for the body of `span`: keys of
+// empty names and comments left out.
+bool ListSection(const FileCopy& copy, const FileCopy::Span& span, std::wstring& list)
+{
+    const std::wstring& text = copy.text;
+    size_t next = span.first;
+    while (next < span.last)
+    {
+        size_t start = 0;
+        size_t end = 0;
+        next = NextLine(text, next, span.last, start, end);
+        if (start >= end)
+            continue;
+        size_t nameEnd = end;
+        size_t valueStart = std::wstring::npos;
+        const size_t equals = text.find(L'=', start);
+        if (equals != std::wstring::npos && equals < end)
+        {
+            nameEnd = equals;
+            while (nameEnd > start && IsProfileSpace(text[nameEnd - 1]))
+                --nameEnd;
+            valueStart = equals + 1;
+            while (valueStart < end && IsProfileSpace(text[valueStart]))
+                ++valueStart;
+        }
+        if (nameEnd == start || text[start] == L';')
+            continue;
+        list.append(text, start, nameEnd - start);
+        if (valueStart != std::wstring::npos)
+        {
+            list.push_back(L'=');
+            list.append(text, valueStart, end - valueStart);
+        }
+        list.push_back(L'\0');
+        if (list.size() + 2 >= kLargestReadSize)
+            return false;
+    }
+    list.push_back(L'\0');
+    return true;
+}
+
+// Answers the section from the file's copy; false when the copy cannot answer it exactly.
+bool SectionFromCopy(const std::wstring& path, const std::wstring& section, CachedSection& out)
+{
+    // A bare file name is looked for in the system's folder by the profile functions.
+    if (path.find_first_of(L"\\/") == std::wstring::npos)
+        return false;
+    FileTable& files = Files();
+    auto file = files.find(Folded(path));
+    if (file == files.end())
+    {
+        FileCopy copy;
+        ParseFile(path, copy);
+        file = files.emplace(Folded(path), std::move(copy)).first;
+    }
+    const FileCopy& copy = file->second;
+    if (!copy.parsed)
+        return false;
+    const std::wstring wanted = Folded(section);
+    for (const FileCopy::Span& span : copy.sections)
+    {
+        if (span.name.empty())
+            continue;
+        if (!IsAscii(span.name.data(), span.name.size()))
+            return false; // its case may fold to the name asked for
+        if (Folded(span.name) != wanted)
+            continue;
+        std::wstring list;
+        if (!ListSection(copy, span, list))
+        {
+            LogTooLarge();
+            out.held = false;
+            return true;
+        }
+        TakeEntries(list.data(), list.data() + list.size(), out);
+        return true;
+    }
+    out.held = true; // no such section: every key reads empty
+    return true;
 }
 
 // What the profile function copies of `value` into `size` characters: one pair of enclosing
@@ -199,7 +438,11 @@ int CIniSectionCache::GetString(const char* path, const char* section, const cha
         if (held == sections.end())
         {
             CachedSection read;
-            ReadSection(pathName, sectionName, read);
+            if (!IsAscii(sectionName.data(), sectionName.size()) || !SectionFromCopy(pathName, sectionName, read))
+            {
+                read = CachedSection();
+                ReadSection(pathName, sectionName, read);
+            }
             held = sections.emplace(std::move(id), std::move(read)).first;
         }
         if (!held->second.held)
@@ -238,6 +481,8 @@ void CIniSectionCache::ForgetSection(const char* section)
 {
     if (section == nullptr)
         return;
+    // The file's copy is older than the write: every file is read again at its next lookup.
+    FileTable().swap(Files());
     try
     {
         // A write trims the section name as a lookup does.
@@ -273,4 +518,5 @@ void CIniSectionCache::ForgetSection(const char* section)
 void CIniSectionCache::Clear()
 {
     SectionTable().swap(Sections());
+    FileTable().swap(Files());
 }
