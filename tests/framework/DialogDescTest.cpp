@@ -4,11 +4,40 @@
 #include <string>
 
 #include "Form.h"
+#include "ToolRelay.h"
 #include "FrameworkTestSupport.h"
 #include "framework_test_res.h"
 
 namespace
 {
+// Counts the mouse messages relayed to a tooltip, by the window they came to.
+struct RelaySpy
+{
+    static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        if (message == TTM_RELAYEVENT && lParam != 0) {
+            const MSG* msg = reinterpret_cast<const MSG*>(lParam);
+            if (msg->hwnd == s_watched)
+                ++s_count;
+        }
+        return ::CallWindowProcA(s_previous, window, message, wParam, lParam);
+    }
+    static WNDPROC s_previous;
+    static HWND s_watched;
+    static int s_count;
+};
+WNDPROC RelaySpy::s_previous = nullptr;
+HWND RelaySpy::s_watched = nullptr;
+int RelaySpy::s_count = 0;
+
+int MessagesOfAControlProc = 0;
+WNDPROC ControlPrevious = nullptr;
+LRESULT CALLBACK CountingControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    ++MessagesOfAControlProc;
+    return ::CallWindowProcA(ControlPrevious, window, message, wParam, lParam);
+}
+
 class TipForm : public CForm<IDD_FW_DESC>
 {
 public:
@@ -53,7 +82,9 @@ TEST_F(DialogDescTest, TheDialogIsItsOwnFirstToolAndTipsWrapAt300Pixels)
     TOOLINFOA info = framework::MakeToolInfo(0, nullptr, 0);
     ASSERT_TRUE(::SendMessageA(m_tooltip, TTM_ENUMTOOLSA, 0, reinterpret_cast<LPARAM>(&info)));
     EXPECT_EQ(info.uId, reinterpret_cast<UINT_PTR>(m_form.m_hWnd));
-    EXPECT_EQ(info.uFlags & (TTF_SUBCLASS | TTF_IDISHWND), static_cast<UINT>(TTF_SUBCLASS | TTF_IDISHWND));
+    EXPECT_EQ(info.uFlags & TTF_IDISHWND, static_cast<UINT>(TTF_IDISHWND));
+    // The tooltip watches the dialog's own mouse messages through the relay, not its subclass.
+    EXPECT_EQ(framework::RelayedToolTipOf(m_form.m_hWnd), m_tooltip);
     // Its text is the template number as a string resource, which the module does not have.
     EXPECT_EQ(TextOf(TTF_IDISHWND, nullptr, reinterpret_cast<UINT_PTR>(m_form.m_hWnd)), "");
     EXPECT_EQ(::SendMessageA(m_tooltip, TTM_GETMAXTIPWIDTH, 0, 0), 300);
@@ -202,3 +233,59 @@ TEST_F(DialogDescTest, AFormInsideAPlainWindowHasATooltipOfItsOwn)
 }
 
 } // namespace
+
+// A tool that watches its window gets the window's mouse messages relayed to the tooltip,
+// the other messages not; the window's own procedure still gets them all, also when the
+// window is taken over again after its tool was added, and after it is gone nothing is left.
+TEST_F(DialogDescTest, MouseMessagesOfAWatchedControlReachTheTooltip)
+{
+    HWND control = Item(IDC_FW_START);
+    ASSERT_TRUE(m_form.SetToolTip(control, "tip", true));
+    EXPECT_EQ(framework::RelayedToolTipOf(control), m_tooltip);
+    ASSERT_TRUE(m_form.SetToolTip(control, "tip again", false)); // a second tool: one relay
+    RelaySpy::s_previous =
+        reinterpret_cast<WNDPROC>(::SetWindowLongPtrA(m_tooltip, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(RelaySpy::Proc)));
+    RelaySpy::s_watched = control;
+    RelaySpy::s_count = 0;
+    MessagesOfAControlProc = 0;
+    ControlPrevious = reinterpret_cast<WNDPROC>(
+        ::SetWindowLongPtrA(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(CountingControlProc)));
+
+    struct Case
+    {
+        UINT message;
+        int relayed;
+    };
+    for (const Case c : {Case{WM_MOUSEMOVE, 1}, Case{WM_LBUTTONDOWN, 1}, Case{WM_LBUTTONUP, 1},
+                         Case{WM_RBUTTONDOWN, 1}, Case{WM_RBUTTONUP, 1}, Case{WM_MBUTTONDOWN, 1},
+                         Case{WM_MBUTTONUP, 1}, Case{WM_KEYDOWN, 0}, Case{WM_MOUSEWHEEL, 0},
+                         Case{WM_SETTEXT, 0}}) {
+        const int before = RelaySpy::s_count, seen = MessagesOfAControlProc;
+        const LPARAM parameter = c.message == WM_SETTEXT ? reinterpret_cast<LPARAM>("text") : MAKELPARAM(2, 2);
+        ::SendMessageA(control, c.message, 0, parameter);
+        EXPECT_EQ(RelaySpy::s_count - before, c.relayed) << std::hex << c.message;
+        EXPECT_GE(MessagesOfAControlProc - seen, 1) << std::hex << c.message;
+    }
+    char text[16] = {};
+    ::GetWindowTextA(control, text, sizeof(text));
+    EXPECT_STREQ(text, "text");
+
+    // The dialog's rectangle tools watch the dialog.
+    ASSERT_TRUE(m_form.SetToolTip(Item(IDC_FW_LABEL), "label", true));
+    RelaySpy::s_watched = m_form.m_hWnd;
+    const int before = RelaySpy::s_count;
+    ::SendMessageA(m_form.m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(2, 2));
+    EXPECT_GT(RelaySpy::s_count, before);
+
+    ::SetWindowLongPtrA(m_tooltip, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(RelaySpy::s_previous));
+    ::DestroyWindow(control);
+    EXPECT_EQ(framework::RelayedToolTipOf(control), nullptr);
+}
+
+TEST(ToolRelay, NoWindowAndAForeignWindowAreRefused)
+{
+    EXPECT_FALSE(framework::RelayMouseToToolTip(nullptr, nullptr));
+    EXPECT_FALSE(framework::RelayMouseToToolTip(reinterpret_cast<HWND>(0x7fff0001), nullptr));
+    EXPECT_FALSE(framework::RelayMouseToToolTip(::GetDesktopWindow(), nullptr));
+    EXPECT_EQ(framework::RelayedToolTipOf(::GetDesktopWindow()), nullptr);
+}

@@ -11,6 +11,7 @@
 #include "IDialogDescSupport.h"
 #include "MessageMap.h"
 #include "ModuleInstance.h"
+#include "ToolRelay.h"
 
 namespace framework
 {
@@ -81,7 +82,7 @@ public:
             framework::MakeToolInfo(m_toolFlags | TTF_IDISHWND, ::GetParent(dialog), reinterpret_cast<UINT_PTR>(dialog));
         // The module has no string table: the tool shows nothing, it only makes the tooltip watch.
         info.lpszText = MAKEINTRESOURCEA(T::IDD);
-        ::SendMessageA(m_tooltip, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&info));
+        AddTool(info);
         ::SendMessageA(m_tooltip, TTM_SETMAXTIPWIDTH, 0, kMaxTipWidth);
         ::SendMessageA(m_tooltip, TTM_ACTIVATE, TRUE, 0);
     }
@@ -108,7 +109,7 @@ public:
             ::GetWindowRect(control, &info.rect);
             ::MapWindowPoints(nullptr, info.hwnd, reinterpret_cast<POINT*>(&info.rect), 2);
         }
-        SendToTooltip(TTM_ADDTOOLA, &info);
+        AddTool(info);
         return true;
     }
 
@@ -206,6 +207,18 @@ private:
         if (lstrcmpiA(className, "STATIC") == 0 && id != 0)
             return framework::MakeToolInfo(m_toolFlags, parent, static_cast<UINT_PTR>(id));
         return framework::MakeToolInfo(m_toolFlags | TTF_IDISHWND, parent, reinterpret_cast<UINT_PTR>(control));
+    }
+    // A tool that asks to watch its window's mouse messages (TTF_SUBCLASS) gets our relay
+    // in front of that window instead of the tooltip's own subclass, which costs a window
+    // property lookup, a server round trip under Wine, on every message the window gets.
+    // The tooltip sees the same messages.
+    void AddTool(TOOLINFOA info)
+    {
+        const bool watch = (info.uFlags & TTF_SUBCLASS) != 0;
+        info.uFlags &= ~static_cast<UINT>(TTF_SUBCLASS);
+        if (SendToTooltip(TTM_ADDTOOLA, &info) && watch)
+            framework::RelayMouseToToolTip(
+                (info.uFlags & TTF_IDISHWND) != 0 ? reinterpret_cast<HWND>(info.uId) : info.hwnd, m_tooltip);
     }
     LRESULT SendToTooltip(UINT message, TOOLINFOA* info)
     {
