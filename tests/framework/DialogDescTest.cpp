@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "../common/UiInput.h"
 #include "Form.h"
 #include "ToolRelay.h"
 #include "FrameworkTestSupport.h"
@@ -288,4 +289,37 @@ TEST(ToolRelay, NoWindowAndAForeignWindowAreRefused)
     EXPECT_FALSE(framework::RelayMouseToToolTip(reinterpret_cast<HWND>(0x7fff0001), nullptr));
     EXPECT_FALSE(framework::RelayMouseToToolTip(::GetDesktopWindow(), nullptr));
     EXPECT_EQ(framework::RelayedToolTipOf(::GetDesktopWindow()), nullptr);
+}
+
+// The real cursor resting on a control with a tip shows the tip, on a control and on a
+// label (a rectangle of the dialog): the tooltip learns of the pointer only through what
+// its tools' windows relay.
+TEST_F(DialogDescTest, TheCursorRestingOnAControlOrALabelShowsItsTip)
+{
+    ASSERT_TRUE(m_form.SetToolTip(Item(IDC_FW_START), "start tip", true));
+    ASSERT_TRUE(m_form.SetToolTip(Item(IDC_FW_LABEL), "label tip", true));
+    m_form.ShowWindow(SW_SHOW);
+    for (const int id : {IDC_FW_START, IDC_FW_LABEL}) {
+        HWND control = Item(id);
+        uitest::BringToTop(m_form.m_hWnd);
+        RECT rect = {};
+        ::GetWindowRect(control, &rect);
+        const POINT middle = {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+        uitest::PumpUntil([&] { return ::WindowFromPoint(middle) == control; }, 1000);
+        ::SetCursorPos(middle.x, middle.y);
+        uitest::MouseInput(middle);
+        uitest::PumpFor(30);
+        uitest::MouseInput({middle.x + 1, middle.y});
+        const bool shown = uitest::PumpUntil([&] { return ::IsWindowVisible(m_tooltip) != FALSE; }, 3000);
+        EXPECT_TRUE(shown) << id;
+        char text[64] = {};
+        TOOLINFOA info = framework::MakeToolInfo(0, nullptr, 0);
+        info.lpszText = text;
+        if (shown)
+            EXPECT_TRUE(::SendMessageA(m_tooltip, TTM_GETCURRENTTOOLA, 0, reinterpret_cast<LPARAM>(&info))) << id;
+        EXPECT_STREQ(text, id == IDC_FW_START ? "start tip" : "label tip");
+        ::SetCursorPos(2, 2);
+        uitest::MouseInput({2, 2});
+        uitest::PumpUntil([&] { return ::IsWindowVisible(m_tooltip) == FALSE; }, 2000);
+    }
 }
