@@ -2,7 +2,8 @@
 
 #include <cstdio>
 #include <new>
-#include <unordered_map>
+
+#include "HandleTable.h"
 
 namespace wtl {
 
@@ -78,43 +79,10 @@ void ImplCore::RemovePending(ImplCore*& head, ImplCore* object)
     }
 }
 
-// Every message looks its window's object up here, in the process: a window
-// property is a round trip to the Wine server each time. The property is still
-// set while a window is linked; it dies with the window, so an entry left by a
-// window that ended without its last message is known as stale by its absence.
-class LinkTable {
-public:
-    void* Find(HWND hWnd)
-    {
-        ::AcquireSRWLockShared(&m_lock);
-        auto found = m_entries.find(hWnd);
-        void* object = found != m_entries.end() ? found->second : nullptr;
-        ::ReleaseSRWLockShared(&m_lock);
-        return object;
-    }
-    bool Set(HWND hWnd, void* object)
-    {
-        bool stored = true;
-        ::AcquireSRWLockExclusive(&m_lock);
-        try {
-            m_entries[hWnd] = object;
-        } catch (...) {
-            stored = false;
-        }
-        ::ReleaseSRWLockExclusive(&m_lock);
-        return stored;
-    }
-    void Remove(HWND hWnd)
-    {
-        ::AcquireSRWLockExclusive(&m_lock);
-        m_entries.erase(hWnd);
-        ::ReleaseSRWLockExclusive(&m_lock);
-    }
-
-private:
-    SRWLOCK m_lock = SRWLOCK_INIT;
-    std::unordered_map<HWND, void*> m_entries;
-};
+// Every message looks its window's object up in the process (HandleTable). The
+// property is still set while a window is linked; it dies with the window, so an entry
+// left by a window that ended without its last message is known as stale by its absence.
+using LinkTable = HandleTable<void*>;
 
 static LinkTable& WindowLinks()
 {

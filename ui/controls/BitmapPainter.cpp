@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <memory>
 #include <new>
+#include <optional>
 #include <vector>
 
 #include "SkinCache.h"
@@ -248,17 +249,6 @@ namespace
 class KeyedPicture
 {
 public:
-    KeyedPicture() = default;
-    KeyedPicture(const KeyedPicture&) = delete;
-    KeyedPicture& operator=(const KeyedPicture&) = delete;
-    ~KeyedPicture()
-    {
-        if (m_previousMask != nullptr)
-            m_maskDC.SelectBitmap(m_previousMask);
-        if (m_previousPicture != nullptr)
-            m_pictureDC.SelectBitmap(m_previousPicture);
-    }
-
     // From the piece of `bitmap` at (sourceX, sourceY), keyed on its top-left pixel.
     bool Make(HDC compatibleWith, HBITMAP bitmap, int sourceX, int sourceY, int width, int height)
     {
@@ -267,45 +257,45 @@ public:
             return false;
         m_sourceLayout = source.PreviousLayout();
         const COLORREF key = ::GetPixel(source, sourceX, sourceY);
-        if (m_mask.CreateBitmap(width, height, 1, 1, nullptr) == nullptr ||
-            m_maskDC.CreateCompatibleDC(compatibleWith) == nullptr)
+        if (m_mask.CreateBitmap(width, height, 1, 1, nullptr) == nullptr || !Select(m_maskDC, compatibleWith, m_mask))
             return false;
-        m_previousMask = m_maskDC.SelectBitmap(m_mask);
-        if (m_previousMask == nullptr)
-            return false;
-        SetDCLayout(m_maskDC, 0);
         {
             MonoColours keyIsWhite(source, RGB(0, 0, 0), key);
-            ::BitBlt(m_maskDC, 0, 0, width, height, source, sourceX, sourceY, SRCCOPY);
+            ::BitBlt(*m_maskDC, 0, 0, width, height, source, sourceX, sourceY, SRCCOPY);
         }
         // The source stays as it was, so the same loaded bitmap paints the same at every call.
         if (m_picture.CreateCompatibleBitmap(compatibleWith, width, height) == nullptr ||
-            m_pictureDC.CreateCompatibleDC(compatibleWith) == nullptr)
+            !Select(m_pictureDC, compatibleWith, m_picture))
             return false;
-        m_previousPicture = m_pictureDC.SelectBitmap(m_picture);
-        if (m_previousPicture == nullptr)
-            return false;
-        SetDCLayout(m_pictureDC, 0);
-        ::BitBlt(m_pictureDC, 0, 0, width, height, source, sourceX, sourceY, SRCCOPY);
-        MonoColours maskToColour(m_pictureDC, RGB(0, 0, 0), RGB(255, 255, 255));
-        ::BitBlt(m_pictureDC, 0, 0, width, height, m_maskDC, 0, 0, 0x00220326); // DSna: keep where the mask is 0
+        ::BitBlt(*m_pictureDC, 0, 0, width, height, source, sourceX, sourceY, SRCCOPY);
+        MonoColours maskToColour(*m_pictureDC, RGB(0, 0, 0), RGB(255, 255, 255));
+        ::BitBlt(*m_pictureDC, 0, 0, width, height, *m_maskDC, 0, 0, 0x00220326); // DSna: keep where the mask is 0
         return true;
     }
 
     void DrawTo(HDC dc, int x, int y, int width, int height) const
     {
         MonoColours maskToColour(dc, RGB(0, 0, 0), RGB(255, 255, 255));
-        ::BitBlt(dc, x, y, width, height, m_maskDC, 0, 0, UnmirroredRop(SRCAND, m_sourceLayout, dc));
-        ::BitBlt(dc, x, y, width, height, m_pictureDC, 0, 0, UnmirroredRop(SRCPAINT, m_sourceLayout, dc));
+        ::BitBlt(dc, x, y, width, height, *m_maskDC, 0, 0, UnmirroredRop(SRCAND, m_sourceLayout, dc));
+        ::BitBlt(dc, x, y, width, height, *m_pictureDC, 0, 0, UnmirroredRop(SRCPAINT, m_sourceLayout, dc));
     }
 
 private:
+    // A memory DC holding `bitmap`, left to right.
+    static bool Select(std::optional<SelectedDC>& dc, HDC compatibleWith, HBITMAP bitmap)
+    {
+        dc.emplace(compatibleWith, bitmap);
+        if (!dc->IsReady())
+            return false;
+        SetDCLayout(*dc, 0);
+        return true;
+    }
+
+    // The bitmaps outlive the DCs they are selected into.
     CBitmap m_mask;
     CBitmap m_picture;
-    CDC m_maskDC;
-    CDC m_pictureDC;
-    HBITMAP m_previousMask = nullptr;
-    HBITMAP m_previousPicture = nullptr;
+    std::optional<SelectedDC> m_maskDC;
+    std::optional<SelectedDC> m_pictureDC;
     DWORD m_sourceLayout = kNoDCLayout;
 };
 

@@ -2,8 +2,7 @@
 
 #include <commctrl.h>
 
-#include <mutex>
-#include <unordered_map>
+#include "HandleTable.h"
 
 namespace framework
 {
@@ -11,19 +10,13 @@ namespace
 {
 struct Relay
 {
-    WNDPROC previous;
-    HWND tooltip;
+    WNDPROC previous = nullptr;
+    HWND tooltip = nullptr;
 };
 
-std::mutex& RelayLock()
+wtl::HandleTable<Relay>& Relays()
 {
-    static std::mutex lock;
-    return lock;
-}
-
-std::unordered_map<HWND, Relay>& Relays()
-{
-    static std::unordered_map<HWND, Relay> relays;
+    static wtl::HandleTable<Relay> relays;
     return relays;
 }
 
@@ -47,19 +40,15 @@ bool IsRelayed(UINT message)
 
 LRESULT CALLBACK RelayProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    Relay relay{nullptr, nullptr};
-    {
-        std::lock_guard<std::mutex> guard(RelayLock());
-        auto found = Relays().find(window);
-        if (found != Relays().end())
-            relay = found->second;
-        if (message == WM_NCDESTROY && found != Relays().end())
-            Relays().erase(found);
-    }
+    const Relay relay = Relays().Find(window);
     if (relay.previous == nullptr)
         return ::DefWindowProcA(window, message, wParam, lParam);
-    if (message == WM_NCDESTROY && reinterpret_cast<WNDPROC>(::GetWindowLongPtrA(window, GWLP_WNDPROC)) == RelayProc)
-        ::SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(relay.previous));
+    if (message == WM_NCDESTROY)
+    {
+        Relays().Remove(window);
+        if (reinterpret_cast<WNDPROC>(::GetWindowLongPtrA(window, GWLP_WNDPROC)) == RelayProc)
+            ::SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(relay.previous));
+    }
     if (IsRelayed(message) && relay.tooltip != nullptr && ::IsWindow(relay.tooltip))
     {
         MSG msg{window, message, wParam, lParam, 0, {0, 0}};
@@ -75,43 +64,27 @@ bool RelayMouseToToolTip(HWND window, HWND tooltip)
     if (window == nullptr || !::IsWindow(window) || ::GetWindowThreadProcessId(window, &process) == 0 ||
         process != ::GetCurrentProcessId())
         return false;
+    Relay relay = Relays().Find(window);
+    if (relay.previous != nullptr)
     {
-        std::lock_guard<std::mutex> guard(RelayLock());
-        auto found = Relays().find(window);
-        if (found != Relays().end())
-        {
-            found->second.tooltip = tooltip;
-            return true;
-        }
-        // Entered before the procedure changes, so the first message already finds it.
-        try
-        {
-            Relays().emplace(window, Relay{nullptr, tooltip});
-        }
-        catch (...)
-        {
-            return false;
-        }
+        relay.tooltip = tooltip;
+        return Relays().Set(window, relay);
     }
-    const auto previous = reinterpret_cast<WNDPROC>(
+    // The entry is made before the procedure changes, so that replacing it afterwards
+    // takes no memory and cannot fail.
+    relay.tooltip = tooltip;
+    if (!Relays().Set(window, relay))
+        return false;
+    relay.previous = reinterpret_cast<WNDPROC>(
         ::SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(RelayProc)));
-    std::lock_guard<std::mutex> guard(RelayLock());
-    auto found = Relays().find(window);
-    if (previous == nullptr)
+    if (relay.previous == nullptr)
     {
-        if (found != Relays().end())
-            Relays().erase(found);
+        Relays().Remove(window);
         return false;
     }
-    if (found != Relays().end())
-        found->second.previous = previous;
+    Relays().Set(window, relay);
     return true;
 }
 
-HWND RelayedToolTipOf(HWND window)
-{
-    std::lock_guard<std::mutex> guard(RelayLock());
-    auto found = Relays().find(window);
-    return found != Relays().end() ? found->second.tooltip : nullptr;
-}
+HWND RelayedToolTipOf(HWND window) { return Relays().Find(window).tooltip; }
 } // namespace framework
