@@ -139,6 +139,31 @@ bool ModuleLogConfigured()
 
 INT_PTR CALLBACK PlainProc(HWND, UINT message, WPARAM, LPARAM) { return message == WM_INITDIALOG; }
 
+// The least a prescan fed by posted messages costs: a plain window that reads each block
+// of the simulated scanner on one posted message of its own and posts the next, as the
+// module's main window does, with no other work.
+struct ChainState
+{
+    CSimScanner* scanner;
+    std::vector<uint8_t>* buffer;
+    uint32_t block;
+    bool ended;
+};
+constexpr UINT kChainMessage = WM_APP + 1;
+
+LRESULT CALLBACK ChainProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    auto* state = reinterpret_cast<ChainState*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+    if (message != kChainMessage || state == nullptr)
+        return DefWindowProcA(window, message, wParam, lParam);
+    uint32_t received = 0;
+    if (state->scanner->ReadPrescanData(state->buffer->data(), state->block, &received) == prMoreData)
+        PostMessageA(window, kChainMessage, 0, 0);
+    else
+        state->ended = true;
+    return 0;
+}
+
 } // namespace
 
 int main()
@@ -243,6 +268,40 @@ int main()
             floorPrescan.push_back(end - start);
     }
 
+    // The same streaming, each block behind one posted message to a plain window.
+    WNDCLASSA chainClass{};
+    chainClass.lpfnWndProc = ChainProc;
+    chainClass.hInstance = GetModuleHandleA(nullptr);
+    chainClass.lpszClassName = "bench posted chain";
+    RegisterClassA(&chainClass);
+    HWND chain = CreateWindowExA(0, chainClass.lpszClassName, "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                 chainClass.hInstance, nullptr);
+    ChainState chainState{&scanner, &buffer, 0, false};
+    SetWindowLongPtrA(chain, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&chainState));
+    std::vector<double> floorChain;
+    for (int round = 0; round <= kRounds; ++round)
+    {
+        uint32_t source = dsFlatbed, bits = 0, dpi = 75;
+        const double start = Now();
+        scanner.StartPrescan(&source, &width, &height, &bits, &dpi, &scanner.current);
+        chainState.block = 65536 / (width * 3) * width * 3;
+        chainState.ended = false;
+        PostMessageA(chain, kChainMessage, 0, 0);
+        while (!chainState.ended)
+        {
+            MSG msg;
+            if (GetMessageA(&msg, nullptr, 0, 0) <= 0)
+                break;
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+        PumpUntilIdle();
+        const double end = Now();
+        if (round > 0)
+            floorChain.push_back(end - start);
+    }
+    DestroyWindow(chain);
+
     printf("the module's log: %s\n", ModuleLogConfigured() ? "on (a Debug.ini is in the prefix)" : "off, as installed");
     const double s = Median(show), fs = Median(floorShow), p = Median(prescan), fp = Median(floorPrescan);
     printf("ShowUI until shown and idle, %ldx%ld dialog units, %d controls, median of %d\n", size.cx, size.cy,
@@ -255,6 +314,10 @@ int main()
     printf("  module prescan:                 %10.1f us\n", p);
     printf("  scanner streaming alone:        %10.1f us\n", fp);
     printf("  ratio: %.2f (goal: at most 1.20)\n", p / fp);
+    const double fc = Median(floorChain);
+    printf("  the streaming with one posted message a block and no other work: %10.1f us, %.2f of the streaming "
+           "alone\n",
+           fc, fc / fp);
     DestroyWindow(owner);
     FreeLibrary(module);
     return 0;
