@@ -342,7 +342,7 @@ TEST(Core, DisplayPictureBandsMatchOneCall)
             }
 }
 
-// The two-pixels-at-a-time column pass gives the plain loop's bits: odd and even draw
+// The vector column pass gives the plain loop's bits: odd and even draw
 // widths and band edges, each tap count, every mode and fill direction, bright and dark.
 TEST(Core, DisplayPictureVectorColumnsMatchPlainLoop)
 {
@@ -396,6 +396,116 @@ TEST(Core, DisplayPictureVectorColumnsMatchPlainLoop)
                     done += n;
                 }
             }
+}
+
+// The vector passes against the plain loops over every kind of span they take: column
+// taps 2 (drawn larger), 3 (the prescan's 620 into 450), 4, 6 and 8 and the wider ones they
+// leave to the plain loops, row taps up to 16 and past it, in every mode and fill
+// direction, with bands of one row up to the whole picture, wider rows than the picture
+// and narrow or short bands, checked after every band.
+TEST(Core, DisplayPictureVectorPassesMatchPlainLoops)
+{
+    vireo::Rgb palette[256];
+    vireo::standardPalette(palette);
+    struct Case
+    {
+        uint32_t w, h, dw, dh;
+        std::vector<uint32_t> bands; // rows (columns) per band, repeated to the end
+    };
+    const Case cases[] = {
+        {62, 88, 45, 64, {35}},    {100, 9, 250, 23, {1, 2}}, {33, 31, 9, 17, {4, 7}}, {90, 40, 20, 9, {3}},
+        {100, 30, 14, 4, {8, 1}},  {300, 5, 20, 5, {2}},      {17, 400, 11, 20, {40}}, {5, 3, 4, 2, {1}},
+        {131, 67, 97, 49, {67}}, {1, 1, 3, 2, {1}},       {50, 40, 17, 13, {5, 2}},
+    };
+    std::mt19937 rng(31);
+    for (const Case& c : cases)
+        for (uint32_t mode = 1; mode <= 5; ++mode)
+            for (uint32_t direction = 0; direction < 4; ++direction)
+            {
+                auto src = randomImage(c.w, c.h, mode * 5 + direction);
+                // A saturated run and a black one: the accumulator's lanes at both ends.
+                std::fill(src.begin(), src.begin() + src.size() / 4, uint8_t(255));
+                std::fill(src.end() - src.size() / 4, src.end(), uint8_t(0));
+                vireo::DisplayPicture plain, vector;
+                ASSERT_TRUE(plain.create(c.w, c.h, mode, c.dw, c.dh, palette, direction, nullptr));
+                ASSERT_TRUE(vector.create(c.w, c.h, mode, c.dw, c.dh, palette, direction, nullptr));
+                plain.setVectorColumns(false);
+                const bool columns = direction >= 2;
+                const uint32_t across = columns ? c.w : c.h, along = columns ? c.h : c.w;
+                size_t band = 0;
+                for (uint32_t done = 0; done < across; ++band)
+                {
+                    const uint32_t n = std::min(across - done, c.bands[band % c.bands.size()]);
+                    // Now and then a band of wider rows than the picture (the extra columns
+                    // are dropped) or one that leaves part of the picture out.
+                    const uint32_t kind = rng() % 4;
+                    const uint32_t length = kind == 0 ? along + 3 : kind == 1 ? std::max(1u, along / 2) : along;
+                    std::vector<uint8_t> data;
+                    const uint32_t first = columns ? (direction == 2 ? done : c.w - done - n)
+                                                   : (direction == 0 ? done : c.h - done - n);
+                    for (uint32_t i = 0; i < (columns ? length : n); ++i)
+                        for (uint32_t j = 0; j < (columns ? n : length); ++j)
+                        {
+                            const uint32_t x = columns ? first + j : j, y = columns ? i : first + i;
+                            for (uint32_t k = 0; k < 3; ++k)
+                                data.push_back(x < c.w && y < c.h ? src[(size_t(y) * c.w + x) * 3 + k] : uint8_t(77));
+                        }
+                    const uint32_t rowWidth = columns ? n : length;
+                    ASSERT_TRUE(plain.add(rowWidth, data.data(), data.size()));
+                    ASSERT_TRUE(vector.add(rowWidth, data.data(), data.size()));
+                    ASSERT_TRUE(std::equal(plain.bits(), plain.bits() + size_t(c.dw) * c.dh * 4, vector.bits()))
+                        << c.w << "x" << c.h << " -> " << c.dw << "x" << c.dh << " mode " << mode << " direction "
+                        << direction << " band " << band << " (" << n << " of length " << length << ")";
+                    done += n;
+                }
+            }
+}
+
+// A band that covers only part of its rows (or columns) after whole ones: the draw pixels
+// at the edge between them still average the earlier band's pixels with the new ones,
+// and the part left out is white, as when the same picture comes in one band.
+TEST(Core, DisplayPicturePartialBandKeepsTheEdgeBeforeIt)
+{
+    const uint32_t w = 40, h = 30, dw = 27, dh = 19;
+    const auto src = randomImage(w, h, 3);
+    for (const bool vector : {false, true})
+        for (uint32_t direction = 0; direction < 4; ++direction)
+        {
+            const bool columns = direction >= 2;
+            const uint32_t across = columns ? w : h, split = across / 2;
+            // The reference: the whole picture, white where the second band leaves out the
+            // far half of its rows (columns).
+            auto whole = src;
+            for (uint32_t y = 0; y < h; ++y)
+                for (uint32_t x = 0; x < w; ++x)
+                {
+                    const uint32_t at = columns ? (direction == 2 ? x : w - 1 - x) : (direction == 0 ? y : h - 1 - y);
+                    const bool leftOut = at >= split && (columns ? y >= h / 2 : x >= w / 2);
+                    if (leftOut)
+                        std::fill_n(whole.begin() + (size_t(y) * w + x) * 3, 3, uint8_t(255));
+                }
+            vireo::DisplayPicture reference, banded;
+            ASSERT_TRUE(reference.create(w, h, 4, dw, dh, nullptr, direction, nullptr));
+            ASSERT_TRUE(banded.create(w, h, 4, dw, dh, nullptr, direction, nullptr));
+            reference.setVectorColumns(vector);
+            banded.setVectorColumns(vector);
+            ASSERT_TRUE(reference.add(w, whole.data(), whole.size()));
+            std::vector<uint8_t> first, second;
+            for (uint32_t y = 0; y < h; ++y)
+                for (uint32_t x = 0; x < w; ++x)
+                {
+                    const uint32_t at = columns ? (direction == 2 ? x : w - 1 - x) : (direction == 0 ? y : h - 1 - y);
+                    const uint8_t* pixel = &src[(size_t(y) * w + x) * 3];
+                    if (at < split)
+                        first.insert(first.end(), pixel, pixel + 3);
+                    else if (columns ? y < h / 2 : x < w / 2)
+                        second.insert(second.end(), pixel, pixel + 3);
+                }
+            ASSERT_TRUE(banded.add(columns ? split : w, first.data(), first.size()));
+            ASSERT_TRUE(banded.add(columns ? across - split : w / 2, second.data(), second.size()));
+            EXPECT_TRUE(std::equal(reference.bits(), reference.bits() + size_t(dw) * dh * 4, banded.bits()))
+                << "direction " << direction << (vector ? " vector" : " plain");
+        }
 }
 
 // The picture buffer is filled white only when the first band leaves pixels out; a

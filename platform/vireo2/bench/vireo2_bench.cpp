@@ -9,6 +9,7 @@
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 
@@ -190,6 +191,68 @@ void Histogram_cv(benchmark::State& state)
     });
 }
 
+// The display picture as a prescan builds it: bands of as many whole rows as fit in
+// 64 KiB, each area-averaged into its rows of the drawn picture (450 of every 620
+// pixels on each side, the preview's fit of an A4 page), 32-bit B, G, R, 0. OpenCV
+// resizes each band into the same drawn rows (the rows at a band's edge twice, as ours)
+// and widens them to the same 32-bit pixels.
+struct DisplayBands
+{
+    uint32_t drawWidth, drawHeight, bandRows;
+    std::vector<uint8_t> bits;
+};
+
+DisplayBands displayBands(const Page& p)
+{
+    DisplayBands d;
+    d.drawWidth = p.width * 450 / 620;
+    d.drawHeight = p.height * 450 / 620;
+    d.bandRows = 65536 / (p.width * 3);
+    d.bits.resize(size_t(d.drawWidth) * d.drawHeight * 4);
+    return d;
+}
+
+void Display_ours(benchmark::State& state)
+{
+    Page& p = page(state.range(0));
+    DisplayBands d = displayBands(p);
+    vireo::DisplayPicture picture;
+    for (auto _ : state)
+    {
+        picture.create(p.width, p.height, 4, d.drawWidth, d.drawHeight, nullptr, 0, d.bits.data());
+        for (uint32_t top = 0; top < p.height; top += d.bandRows)
+        {
+            const uint32_t n = std::min(d.bandRows, p.height - top);
+            picture.add(p.width, p.pixels.data() + size_t(top) * p.width * 3, size_t(n) * p.width * 3);
+        }
+        benchmark::DoNotOptimize(picture.bits());
+    }
+    setBytes(state, p);
+}
+
+void Display_cv(benchmark::State& state)
+{
+    DisplayBands d;
+    cv::Mat picture, band;
+    withOpenCv(state, [&](Page& p) {
+        if (d.bits.empty())
+        {
+            d = displayBands(p);
+            picture = cv::Mat(int(d.drawHeight), int(d.drawWidth), CV_8UC4, d.bits.data());
+        }
+        for (uint32_t top = 0; top < p.height; top += d.bandRows)
+        {
+            const uint32_t n = std::min(d.bandRows, p.height - top);
+            const int y0 = int(uint64_t(top) * d.drawHeight / p.height);
+            const int y1 = int((uint64_t(top + n) * d.drawHeight + p.height - 1) / p.height);
+            cv::resize(p.src.rowRange(int(top), int(top + n)), band, cv::Size(int(d.drawWidth), y1 - y0), 0, 0,
+                       cv::INTER_AREA);
+            cv::Mat rows = picture.rowRange(y0, y1);
+            cv::cvtColor(band, rows, cv::COLOR_RGB2BGRA);
+        }
+    });
+}
+
 // What the preview runs on a prescan with every stage on: both flips, a quarter
 // turn, blur, sharpening, descreen, background removal, tone correction and the
 // display picture at half size. Nine stages.
@@ -255,6 +318,7 @@ VIREO_PAIR("Blur3x3", Filter_ours<0>, Blur3_cv);
 VIREO_PAIR("Blur5x5", Filter_ours<1>, Blur5_cv);
 VIREO_PAIR("Sharpen3x3", Filter_ours<5>, Sharpen3_cv);
 VIREO_PAIR("Histogram", Histogram_ours, Histogram_cv);
+VIREO_PAIR("Display", Display_ours, Display_cv);
 BENCHMARK(Chain_ours)->Name("Chain/ours")->Arg(620)->Arg(2480)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Chain_memcpy)->Name("Chain/memcpy")->Arg(620)->Arg(2480)->Unit(benchmark::kMicrosecond);
 

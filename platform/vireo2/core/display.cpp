@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <mutex>
+#include <type_traits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -89,6 +90,44 @@ void inverseMap(const Rgb palette[256], std::vector<uint8_t>& out)
     out = cached;
 }
 
+#if defined(__SSE2__)
+// The row pass of the vector render: acc[from .. to) = 0x8080 + the rows' bytes times
+// their weights, in 16-bit lanes that wrap (the sum without the offset is at most
+// 255 * 256). Count is the rows' number, 0 when it is only known at run time (`count`),
+// so the common short spans keep their rows and weights in registers.
+template <uint32_t Count>
+void rowsVector(const uint8_t* const* rows, const uint16_t* weights, uint16_t* __restrict acc, size_t from, size_t to,
+                uint32_t count = Count)
+{
+    constexpr uint32_t kRegisters = Count ? Count : 1;
+    const __m128i zero = _mm_setzero_si128();
+    __m128i w[kRegisters];
+    for (uint32_t k = 0; k < kRegisters; ++k)
+        w[k] = _mm_set1_epi16(static_cast<int16_t>(weights[k]));
+    size_t i = from;
+    for (; i + 16 <= to; i += 16)
+    {
+        __m128i low = _mm_set1_epi16(int16_t(0x8080)), high = low;
+        for (uint32_t k = 0; k < (Count ? Count : count); ++k)
+        {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[k] + i));
+            const __m128i weight = Count ? w[k] : _mm_set1_epi16(static_cast<int16_t>(weights[k]));
+            low = _mm_add_epi16(low, _mm_mullo_epi16(_mm_unpacklo_epi8(bytes, zero), weight));
+            high = _mm_add_epi16(high, _mm_mullo_epi16(_mm_unpackhi_epi8(bytes, zero), weight));
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(acc + i), low);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(acc + i + 8), high);
+    }
+    for (; i < to; ++i)
+    {
+        uint32_t sum = 0x8080;
+        for (uint32_t k = 0; k < (Count ? Count : count); ++k)
+            sum += uint32_t(weights[k]) * rows[k][i];
+        acc[i] = static_cast<uint16_t>(sum);
+    }
+}
+#endif
+
 } // namespace
 
 void DisplayPicture::buildSpans(uint32_t source, uint32_t target, std::vector<Span>& spans,
@@ -140,13 +179,14 @@ bool DisplayPicture::create(uint32_t width, uint32_t height, uint32_t colorMode,
     std::copy(palette, palette + entries, m_palette);
     if (colorMode == 5)
         inverseMap(m_palette, m_inverse);
-    // Left unset: the first band fills it white only when it leaves pixels uncovered.
+    // Left unset: bands copy in what later bands read, and the white the edges need.
     const size_t pictureBytes = size_t(width) * height * 3;
     if (pictureBytes != m_pictureBytes)
         m_picture.reset(new uint8_t[pictureBytes]);
     m_pictureBytes = pictureBytes;
-    m_pictureWhite = false;
     m_whiteTo = 0;
+    m_band = nullptr;
+    m_bandRows = 0;
     if (bits)
     {
         m_ownBits.reset();
@@ -160,35 +200,47 @@ bool DisplayPicture::create(uint32_t width, uint32_t height, uint32_t colorMode,
     }
     buildSpans(width, drawWidth, m_xSpans, m_xWeights);
     buildSpans(height, drawHeight, m_ySpans, m_yWeights);
-    m_xTaps = 0;
+    uint32_t widest = 0;
     for (const Span& span : m_xSpans)
-        m_xTaps = std::max(m_xTaps, span.count);
-    if (m_xTaps <= 4)
+        widest = std::max(widest, span.count);
+    m_xTaps = widest <= 4 ? std::max(widest, 2u) : 0;
+    m_xPadded.clear();
+    if (m_xTaps)
     {
-        m_xTaps = std::max(m_xTaps, 2u);
         m_xPadded.assign(size_t(drawWidth) * m_xTaps, 0);
         for (uint32_t x = 0; x < drawWidth; ++x)
             std::copy_n(&m_xWeights[m_xSpans[x].offset], m_xSpans[x].count, &m_xPadded[size_t(x) * m_xTaps]);
-        // Per column and tap: its weight in four lanes, then the next column's in four.
-        m_xLanes.assign(m_xPadded.size() * 8, 0);
-        for (uint32_t x = 0; x < drawWidth; ++x)
-            for (uint32_t k = 0; k < m_xTaps; ++k)
-            {
-                uint16_t* lanes = &m_xLanes[(size_t(x) * m_xTaps + k) * 8];
-                std::fill_n(lanes, 4, m_xPadded[size_t(x) * m_xTaps + k]);
-                if (x + 1 < drawWidth)
-                    std::fill_n(lanes + 4, 4, m_xPadded[size_t(x + 1) * m_xTaps + k]);
-            }
     }
-    else
+    // The vector pass's taps: two, three, or an even number up to eight.
+    m_xVectorTaps = widest <= 3 ? std::max(widest, 2u) : widest <= 2 * kMaxPairs ? (widest + 1) / 2 * 2 : 0;
+    const uint32_t vectors = m_xVectorTaps == 3 ? 2 : m_xVectorTaps / 2;
+    m_xPaired.assign(size_t(drawWidth) * vectors * 8, 0);
+    m_xOffsets.resize(drawWidth);
+    for (uint32_t x = 0; x < drawWidth && vectors; ++x)
     {
-        m_xTaps = 0;
-        m_xPadded.clear();
-        m_xLanes.clear();
+        const Span& span = m_xSpans[x];
+        m_xOffsets[x] = span.first * 3;
+        int16_t* lanes = &m_xPaired[size_t(x) * vectors * 8];
+        for (uint32_t k = 0; k < span.count; ++k)
+        {
+            const auto w = static_cast<int16_t>(m_xWeights[span.offset + k]);
+            if (m_xVectorTaps == 3 && k == 2)
+            {
+                // The third tap is paired with itself (see renderPairs).
+                lanes[8] = lanes[8 + 2] = lanes[8 + 4] = w;
+                continue;
+            }
+            for (uint32_t c = 0; c < 3; ++c)
+                lanes[k / 2 * 8 + 2 * c + k % 2] = w;
+        }
     }
-    // The padded taps may reach past the last column: they read zeros there (the vector
-    // pass reads one lane more per tap, still inside).
-    m_accumulator.assign((size_t(width) + 4) * 3, 0);
+    m_yTaps = 0;
+    for (const Span& span : m_ySpans)
+        m_yTaps = std::max(m_yTaps, span.count);
+    // Two rows of lanes. The taps of a column may reach past the last one: they meet zero
+    // weights there. The plain pass reads up to four taps from a column's first, the
+    // vector pass four lanes from each pixel of a pair.
+    m_accumulator.assign((size_t(width) + 2 * kMaxPairs + 3) * 3 * 2, 0);
     // Nothing received yet: every drawn pixel is white's colour in this mode.
     uint8_t white[4];
     writePixel(white, 0, 0, 255, 255, 255);
@@ -203,17 +255,10 @@ bool DisplayPicture::create(uint32_t width, uint32_t height, uint32_t colorMode,
     return true;
 }
 
-void DisplayPicture::whiten()
-{
-    if (!m_pictureWhite)
-        std::memset(m_picture.get(), 0xFF, m_pictureBytes);
-    m_pictureWhite = true;
-}
-
 void DisplayPicture::whitenAhead(uint32_t needed)
 {
     const uint32_t from = std::max(m_filled, m_whiteTo);
-    if (m_pictureWhite || needed <= from)
+    if (needed <= from)
         return;
     const size_t stride = size_t(m_width) * 3;
     if (m_direction <= 1)
@@ -243,21 +288,60 @@ bool DisplayPicture::add(uint32_t rowWidth, const uint8_t* rows, size_t bytes)
     {
         // Rows placed top down (0) or bottom up (1); a band that overruns the picture
         // keeps the rows nearest the already placed ones.
-        const size_t n = std::min<size_t>(bandRows, m_height - m_filled);
+        const uint32_t n = static_cast<uint32_t>(std::min<size_t>(bandRows, m_height - m_filled));
         if (n == 0)
             return false;
         const size_t columns = std::min<size_t>(rowWidth, m_width);
-        const uint32_t top = m_direction == 0 ? m_filled : static_cast<uint32_t>(m_height - m_filled - n);
+        const uint32_t top = m_direction == 0 ? m_filled : m_height - m_filled - n;
         const size_t skip = m_direction == 0 ? 0 : bandRows - n;
-        // A narrow band leaves columns of its rows uncovered.
-        if (columns < m_width)
-            whiten();
-        for (size_t i = 0; i < n; ++i)
-            std::memcpy(&m_picture[(top + i) * stride], rows + (skip + i) * bandStride, columns * 3);
-        m_filled += static_cast<uint32_t>(n);
+        const uint8_t* first = rows + skip * bandStride;
+        m_filled += n;
         const uint32_t y0 = static_cast<uint32_t>(uint64_t(top) * m_drawHeight / m_height);
         const uint32_t y1 =
             std::min(static_cast<uint32_t>((uint64_t(top + n) * m_drawHeight + m_height - 1) / m_height), m_drawHeight);
+        // The rows of this band that the draw rows of the bands still to come read: from
+        // the first source row of the next band's first draw row on (direction 0), or up
+        // to the last source row of its last one (direction 1).
+        uint32_t keepFrom = top + n, keepTo = top + n;
+        if (m_filled < m_height)
+        {
+            if (m_direction == 0)
+            {
+                const uint32_t next = static_cast<uint32_t>(uint64_t(top + n) * m_drawHeight / m_height);
+                keepFrom = next < m_drawHeight ? std::max(top, m_ySpans[next].first) : keepFrom;
+            }
+            else
+            {
+                const uint32_t next =
+                    static_cast<uint32_t>((uint64_t(top) * m_drawHeight + m_height - 1) / m_height);
+                if (next > 0)
+                {
+                    const Span& last = m_ySpans[next - 1];
+                    keepFrom = top;
+                    keepTo = std::min(top + n, last.first + last.count);
+                }
+            }
+        }
+        if (columns < m_width)
+        {
+            // A narrow band leaves columns of its rows uncovered: the whole band is kept,
+            // white to the right, and read from here.
+            keepFrom = top;
+            keepTo = top + n;
+        }
+        for (uint32_t y = keepFrom; y < keepTo; ++y)
+        {
+            uint8_t* to = &m_picture[size_t(y) * stride];
+            std::memcpy(to, first + size_t(y - top) * bandStride, columns * 3);
+            std::memset(to + columns * 3, 0xFF, stride - columns * 3);
+        }
+        if (columns == m_width)
+        {
+            m_band = first;
+            m_bandTop = top;
+            m_bandRows = n;
+            m_bandStride = bandStride;
+        }
         if (y0 < y1)
         {
             // The draw rows at the band's edge also cover rows still to come.
@@ -265,6 +349,8 @@ bool DisplayPicture::add(uint32_t rowWidth, const uint8_t* rows, size_t bytes)
             whitenAhead(m_direction == 0 ? high : m_height - low);
         }
         render(0, y0, m_drawWidth, y1);
+        m_band = nullptr;
+        m_bandRows = 0;
     }
     else
     {
@@ -274,11 +360,11 @@ bool DisplayPicture::add(uint32_t rowWidth, const uint8_t* rows, size_t bytes)
         const size_t used = std::min<size_t>(bandRows, m_height);
         const uint32_t left = m_direction == 2 ? m_filled : m_width - m_filled - n;
         const size_t skip = m_direction == 2 ? 0 : rowWidth - n;
-        // A short band leaves rows of its columns uncovered.
-        if (used < m_height)
-            whiten();
         for (size_t i = 0; i < used; ++i)
             std::memcpy(&m_picture[i * stride + size_t(left) * 3], rows + i * bandStride + skip * 3, size_t(n) * 3);
+        // A short band leaves rows of its columns uncovered.
+        for (size_t i = used; i < m_height; ++i)
+            std::memset(&m_picture[i * stride + size_t(left) * 3], 0xFF, size_t(n) * 3);
         m_filled += n;
         const uint32_t x0 = static_cast<uint32_t>(uint64_t(left) * m_drawWidth / m_width);
         const uint32_t x1 =
@@ -350,6 +436,8 @@ void DisplayPicture::render(uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1)
 template <uint32_t Mode>
 void DisplayPicture::renderMode(uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1)
 {
+    if (m_vectorColumns && renderVector<Mode>(x0, y0, x1, y1))
+        return;
     switch (m_xTaps)
     {
     case 2: return renderIn<Mode, 2>(x0, y0, x1, y1);
@@ -366,7 +454,6 @@ void DisplayPicture::renderMode(uint32_t x0, uint32_t y0, uint32_t x1, uint32_t 
 template <uint32_t Mode, uint32_t Taps>
 void DisplayPicture::renderIn(uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1)
 {
-    const size_t stride = size_t(m_width) * 3;
     const size_t from = size_t(m_xSpans[x0].first) * 3;
     const size_t to = size_t(m_xSpans[x1 - 1].first + m_xSpans[x1 - 1].count) * 3;
     uint16_t* __restrict acc = m_accumulator.data();
@@ -375,25 +462,20 @@ void DisplayPicture::renderIn(uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1
         const Span& sy = m_ySpans[y];
         const uint16_t* wy = &m_yWeights[sy.offset];
         {
-            const uint8_t* __restrict row = &m_picture[sy.first * stride];
+            const uint8_t* __restrict row = sourceRow(sy.first);
             const uint16_t w = wy[0];
             for (size_t i = from; i < to; ++i)
                 acc[i] = static_cast<uint16_t>(w * row[i]);
         }
         for (uint32_t k = 1; k < sy.count; ++k)
         {
-            const uint8_t* __restrict row = &m_picture[(sy.first + k) * stride];
+            const uint8_t* __restrict row = sourceRow(sy.first + k);
             const uint16_t w = wy[k];
             for (size_t i = from; i < to; ++i)
                 acc[i] = static_cast<uint16_t>(acc[i] + w * row[i]);
         }
         uint8_t* out = m_bits + (size_t(y) * m_drawWidth + x0) * 4;
-        uint32_t x = x0;
-        if constexpr (Taps != 0)
-            if (m_vectorColumns)
-                x = columnsVector<Mode, Taps>(acc, out, x0, x1, y);
-        out += size_t(x - x0) * 4;
-        for (; x < x1; ++x, out += 4)
+        for (uint32_t x = x0; x < x1; ++x, out += 4)
         {
             const Span& sx = m_xSpans[x];
             const uint16_t* wx = Taps ? &m_xPadded[size_t(x) * Taps] : &m_xWeights[sx.offset];
@@ -411,63 +493,156 @@ void DisplayPicture::renderIn(uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1
     }
 }
 
-// The column pass of renderIn for two draw pixels at once: lanes 0-2 hold the first
-// pixel's red, green and blue, lanes 4-6 the second's (lanes 3 and 7 carry a neighbour's
-// value that nothing reads). The accumulator's lanes reach 255 * 256, so each product is
-// split: the high and the low byte times the weight each fit 16 bits, and so do their sums
-// over the taps, whose weights add up to 256; sum = high * 256 + low, exactly the plain
-// loop's. Returns the first column it left to the plain loop.
-template <uint32_t Mode, uint32_t Taps>
-uint32_t DisplayPicture::columnsVector(const uint16_t* acc, uint8_t* out, uint32_t x0, uint32_t x1, uint32_t y) const
+// The vector passes take spans of up to eight column taps and sixteen row taps; wider
+// ones (a picture drawn at less than an eighth of its size) take the plain loops.
+template <uint32_t Mode>
+bool DisplayPicture::renderVector(uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1)
 {
 #if defined(__SSE2__)
-    const __m128i lowByte = _mm_set1_epi16(0xFF);
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i half = _mm_set1_epi32(1 << 15);
-    const auto pair = [](const uint16_t* a, const uint16_t* b) {
-        return _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a)),
-                                  _mm_loadl_epi64(reinterpret_cast<const __m128i*>(b)));
-    };
-    uint32_t x = x0;
-    for (; x + 2 <= x1; x += 2, out += 8)
+    if (m_yTaps > kMaxRowTaps)
+        return false;
+    switch (m_xVectorTaps)
     {
-        const uint16_t* a0 = acc + size_t(m_xSpans[x].first) * 3;
-        const uint16_t* a1 = acc + size_t(m_xSpans[x + 1].first) * 3;
-        const uint16_t* lanes = &m_xLanes[size_t(x) * Taps * 8];
-        __m128i high = zero, low = zero;
-        for (uint32_t k = 0; k < Taps; ++k)
+    case 2: return renderPairs<Mode, 2>(x0, y0, x1, y1), true;
+    case 3: return renderPairs<Mode, 3>(x0, y0, x1, y1), true;
+    case 4: return renderPairs<Mode, 4>(x0, y0, x1, y1), true;
+    case 6: return renderPairs<Mode, 6>(x0, y0, x1, y1), true;
+    case 8: return renderPairs<Mode, 8>(x0, y0, x1, y1), true;
+    default: return false;
+    }
+#else
+    (void)x0, (void)y0, (void)x1, (void)y1;
+    return false;
+#endif
+}
+
+// renderIn in SSE2, with the same sums. The row pass keeps each lane offset by
+// -32640 (it wraps to acc + 0x8080), so the column pass can read the lanes as signed for
+// _mm_madd_epi16: it interleaves the channels of a source pixel and the next one and
+// multiplies them with pairs of weights, giving red, green and blue of one draw pixel in
+// three 32-bit lanes (the fourth has zero weights). As the taps' weights sum to 256, each
+// lane is sum w * acc - 128 * 2^16 + 2^15, so its top 16 bits are the plain loop's value
+// less 128: a signed byte, turned back by flipping its top bit.
+template <uint32_t Mode, uint32_t Taps>
+void DisplayPicture::renderPairs(uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1)
+{
+#if defined(__SSE2__)
+    const size_t from = size_t(m_xSpans[x0].first) * 3;
+    const size_t to = size_t(m_xSpans[x1 - 1].first + m_xSpans[x1 - 1].count) * 3;
+    constexpr uint32_t kVectors = Taps == 3 ? 2 : Taps / 2;
+    // Two draw rows at a time share each column's offset and weights.
+    uint16_t* const acc[2] = {m_accumulator.data(), m_accumulator.data() + m_accumulator.size() / 2};
+    const uint32_t* offsets = m_xOffsets.data();
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i flip = _mm_set1_epi32(0x00808080);
+    const auto load = [](const void* p) { return _mm_loadu_si128(static_cast<const __m128i*>(p)); };
+    // Only the low four lanes of each source pixel's load are paired.
+    const auto low = [](const uint16_t* p) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)); };
+    // One draw pixel from the accumulator at a: blue, green, red less 128 and 0 in four
+    // 32-bit lanes.
+    const auto pixel = [&](const uint16_t* a, const __m128i (&w)[kVectors]) {
+        __m128i sum = _mm_madd_epi16(_mm_unpacklo_epi16(low(a), low(a + 3)), w[0]);
+        if constexpr (Taps == 3)
         {
-            const __m128i a = pair(a0 + 3 * k, a1 + 3 * k);
-            const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lanes + 8 * k));
-            high = _mm_add_epi16(high, _mm_mullo_epi16(_mm_srli_epi16(a, 8), w));
-            low = _mm_add_epi16(low, _mm_mullo_epi16(_mm_and_si128(a, lowByte), w));
-        }
-        __m128i first = _mm_add_epi32(_mm_slli_epi32(_mm_unpacklo_epi16(high, zero), 8), _mm_unpacklo_epi16(low, zero));
-        __m128i second =
-            _mm_add_epi32(_mm_slli_epi32(_mm_unpackhi_epi16(high, zero), 8), _mm_unpackhi_epi16(low, zero));
-        first = _mm_srli_epi32(_mm_add_epi32(first, half), 16);
-        second = _mm_srli_epi32(_mm_add_epi32(second, half), 16);
-        if constexpr (Mode == 4)
-        {
-            // Blue, green, red, 0 for each pixel, as put<4> writes them.
-            __m128i both = _mm_packs_epi32(first, second);
-            both = _mm_shufflehi_epi16(_mm_shufflelo_epi16(both, _MM_SHUFFLE(3, 0, 1, 2)), _MM_SHUFFLE(3, 0, 1, 2));
-            both = _mm_and_si128(both, _mm_set_epi16(0, -1, -1, -1, 0, -1, -1, -1));
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(both, zero));
+            // The third tap alone, paired with itself and weighed by (w, 0).
+            const __m128i third = low(a + 6);
+            sum = _mm_add_epi32(sum, _mm_madd_epi16(_mm_unpacklo_epi16(third, third), w[1]));
         }
         else
         {
-            alignas(16) uint32_t c[8];
-            _mm_store_si128(reinterpret_cast<__m128i*>(c), first);
-            _mm_store_si128(reinterpret_cast<__m128i*>(c + 4), second);
-            put<Mode>(out, x, y, c[0], c[1], c[2]);
-            put<Mode>(out + 4, x + 1, y, c[4], c[5], c[6]);
+            for (uint32_t p = 1; p < kVectors; ++p)
+                sum = _mm_add_epi32(sum, _mm_madd_epi16(_mm_unpacklo_epi16(low(a + 6 * p), low(a + 6 * p + 3)), w[p]));
         }
+        return _mm_shuffle_epi32(_mm_srai_epi32(sum, 16), _MM_SHUFFLE(3, 0, 1, 2));
+    };
+    const auto weightsOf = [&](uint32_t x, __m128i (&w)[kVectors]) {
+        const int16_t* paired = &m_xPaired[size_t(x) * kVectors * 8];
+        for (uint32_t p = 0; p < kVectors; ++p)
+            w[p] = load(paired + 8 * p);
+    };
+    const auto columns = [&](auto rowsConstant, uint32_t y) {
+        constexpr uint32_t kRows = decltype(rowsConstant)::value;
+        uint8_t* out[kRows];
+        for (uint32_t r = 0; r < kRows; ++r)
+            out[r] = m_bits + (size_t(y + r) * m_drawWidth + x0) * 4;
+        uint32_t x = x0;
+        if constexpr (Mode == 4)
+        {
+            // Blue, green, red, 0 for each pixel, as put<4> writes them.
+            for (; x + 4 <= x1; x += 4)
+            {
+                __m128i p[kRows][4];
+                for (uint32_t i = 0; i < 4; ++i)
+                {
+                    __m128i w[kVectors];
+                    weightsOf(x + i, w);
+                    for (uint32_t r = 0; r < kRows; ++r)
+                        p[r][i] = pixel(acc[r] + offsets[x + i], w);
+                }
+                for (uint32_t r = 0; r < kRows; ++r)
+                {
+                    const __m128i bytes =
+                        _mm_packs_epi16(_mm_packs_epi32(p[r][0], p[r][1]), _mm_packs_epi32(p[r][2], p[r][3]));
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(out[r]), _mm_xor_si128(bytes, flip));
+                    out[r] += 16;
+                }
+            }
+            for (; x < x1; ++x)
+            {
+                __m128i w[kVectors];
+                weightsOf(x, w);
+                for (uint32_t r = 0; r < kRows; ++r)
+                {
+                    const __m128i bytes = _mm_packs_epi16(_mm_packs_epi32(pixel(acc[r] + offsets[x], w), zero), zero);
+                    const int value = _mm_cvtsi128_si32(_mm_xor_si128(bytes, flip));
+                    std::memcpy(out[r], &value, 4);
+                    out[r] += 4;
+                }
+            }
+        }
+        else
+        {
+            for (; x < x1; ++x)
+            {
+                __m128i w[kVectors];
+                weightsOf(x, w);
+                for (uint32_t r = 0; r < kRows; ++r)
+                {
+                    alignas(16) int32_t c[4];
+                    _mm_store_si128(reinterpret_cast<__m128i*>(c), pixel(acc[r] + offsets[x], w));
+                    put<Mode>(out[r], x, y + r, uint32_t(c[2] + 128), uint32_t(c[1] + 128), uint32_t(c[0] + 128));
+                    out[r] += 4;
+                }
+            }
+        }
+    };
+    for (uint32_t y = y0; y < y1;)
+    {
+        const uint32_t rows = std::min(y1 - y, 2u);
+        for (uint32_t r = 0; r < rows; ++r)
+        {
+            const Span& sy = m_ySpans[y + r];
+            const uint16_t* wy = &m_yWeights[sy.offset];
+            const uint8_t* source[kMaxRowTaps];
+            for (uint32_t k = 0; k < sy.count; ++k)
+                source[k] = sourceRow(sy.first + k);
+            switch (sy.count)
+            {
+            case 1: rowsVector<1>(source, wy, acc[r], from, to); break;
+            case 2: rowsVector<2>(source, wy, acc[r], from, to); break;
+            case 3: rowsVector<3>(source, wy, acc[r], from, to); break;
+            case 4: rowsVector<4>(source, wy, acc[r], from, to); break;
+            default: rowsVector<0>(source, wy, acc[r], from, to, sy.count); break;
+            }
+        }
+        if (rows == 2)
+            columns(std::integral_constant<uint32_t, 2>{}, y);
+        else
+            columns(std::integral_constant<uint32_t, 1>{}, y);
+        y += rows;
     }
-    return x;
 #else
-    (void)acc, (void)out, (void)x1, (void)y;
-    return x0;
+    (void)x0, (void)y0, (void)x1, (void)y1;
 #endif
 }
 

@@ -189,8 +189,9 @@ class DisplayPicture
     const uint8_t* bits() const { return m_bits; }
     uint32_t drawWidth() const { return m_drawWidth; }
     uint32_t drawHeight() const { return m_drawHeight; }
-    // The column pass runs two draw pixels at a time in SSE2 registers where the compiler
-    // targets it; off, every pixel takes the plain loop. Both give the same bits: the
+    // Both passes run in SSE2 registers where the compiler targets it (rows sixteen bytes
+    // at a time, columns a pixel per vector with the taps' weights paired for
+    // multiply-add); off, every pixel takes the plain loops. Both give the same bits: the
     // switch is there so tests can hold one against the other.
     void setVectorColumns(bool on) { m_vectorColumns = on; }
 
@@ -205,31 +206,42 @@ class DisplayPicture
     };
     static void buildSpans(uint32_t source, uint32_t target, std::vector<Span>& spans,
                            std::vector<uint16_t>& weights);
-    // The whole picture white, once: for bands that leave part of their rows or columns out.
-    void whiten();
     // The rows (or columns) not placed yet up to `needed` from the fill's start become
     // white: the draw pixels at a band's edge read a little beyond it. Only these are
     // filled, not the whole picture before the first band.
     void whitenAhead(uint32_t needed);
+    // Picture row y as the render reads it: from the band being added when it holds the
+    // row whole, else from m_picture.
+    const uint8_t* sourceRow(uint32_t y) const
+    {
+        return y - m_bandTop < m_bandRows ? m_band + size_t(y - m_bandTop) * m_bandStride
+                                          : &m_picture[size_t(y) * m_width * 3];
+    }
     void render(uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1);
     template <uint32_t Mode, uint32_t Taps>
     void renderIn(uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1);
     template <uint32_t Mode>
     void renderMode(uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1);
+    template <uint32_t Mode>
+    bool renderVector(uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1);
     template <uint32_t Mode, uint32_t Taps>
-    uint32_t columnsVector(const uint16_t* acc, uint8_t* out, uint32_t x0, uint32_t x1, uint32_t y) const;
+    void renderPairs(uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1);
     void writePixel(uint8_t* out, uint32_t x, uint32_t y, uint32_t r, uint32_t g, uint32_t b) const;
     template <uint32_t Mode>
     void put(uint8_t* out, uint32_t x, uint32_t y, uint32_t r, uint32_t g, uint32_t b) const;
 
     uint32_t m_width = 0, m_height = 0, m_mode = 0, m_drawWidth = 0, m_drawHeight = 0, m_direction = 0;
     uint32_t m_filled = 0; // rows (directions 0, 1) or columns (2, 3) placed so far
-    // Pixels not received yet are unset, except the rows (columns) from m_filled to
-    // m_whiteTo from the fill's start, or all of them once m_pictureWhite is set.
+    // The received pixels that a later band's edge can still read, and white from m_filled
+    // to m_whiteTo from the fill's start; the rest is unset. A band of whole rows is read
+    // where the caller holds it, and only its rows at the edge are kept here.
     std::unique_ptr<uint8_t[]> m_picture;
     size_t m_pictureBytes = 0;
-    bool m_pictureWhite = false;
     uint32_t m_whiteTo = 0;
+    // While add() renders: picture rows m_bandTop .. + m_bandRows are read from m_band.
+    const uint8_t* m_band = nullptr;
+    uint32_t m_bandTop = 0, m_bandRows = 0;
+    size_t m_bandStride = 0;
     std::unique_ptr<uint8_t[]> m_ownBits;
     uint8_t* m_bits = nullptr;
     Rgb m_palette[256] = {};
@@ -240,11 +252,18 @@ class DisplayPicture
     // so the column loop has a fixed length.
     uint32_t m_xTaps = 0;
     std::vector<uint16_t> m_xPadded;
-    // The padded weights again for the vector pass: per column and tap, the weight in four
-    // 16-bit lanes and the next column's in four more.
-    std::vector<uint16_t> m_xLanes;
+    // The column taps of the vector pass (2, 3, 4, 6 or 8; 0: none) and its weights, per
+    // column a vector per pair of taps as multiply-add pairs them: (w, w') three times
+    // and two zeros (three taps: see renderPairs), and each column's first lane.
+    static constexpr uint32_t kMaxPairs = 4, kMaxRowTaps = 16;
+    uint32_t m_xVectorTaps = 0;
+    std::vector<int16_t> m_xPaired;
+    std::vector<uint32_t> m_xOffsets;
+    uint32_t m_yTaps = 0; // the widest row span
     bool m_vectorColumns = true;
-    std::vector<uint16_t> m_accumulator; // weights sum to 256: at most 255 * 256
+    // Weights sum to 256: at most 255 * 256. The vector pass keeps it offset (signed lanes
+    // for multiply-add) and fills two rows at a time, one in each half.
+    std::vector<uint16_t> m_accumulator;
 };
 
 } // namespace vireo
