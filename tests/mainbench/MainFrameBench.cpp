@@ -3,7 +3,8 @@
 //    an in-memory template of the same size with as many controls as the scan dialog has;
 //  - the whole 75-dpi A4 prescan from the first request to the finished preview, against
 //    the simulated scanner streaming the same bytes alone in the same 64 KiB blocks.
-// The module is loaded as a host loads it; medians of several rounds.
+// The module is loaded as a host loads it, from the shipping folder with its pictures,
+// language files and presets beside it; medians of several rounds.
 
 #include <windows.h>
 
@@ -172,14 +173,16 @@ int main()
     GetModuleFileNameA(nullptr, path, MAX_PATH);
     std::string folder(path);
     folder.resize(folder.find_last_of("\\/") + 1);
-    HMODULE module = LoadLibraryA((folder + "LUMBRA2.DLL").c_str());
+    // The benchmarks sit in the build's bin folder, the shipped files in its dist folder.
+    const std::string shipping = folder + "..\\dist\\";
+    HMODULE module = LoadLibraryA((shipping + "LUMBRA2.DLL").c_str());
     auto showUI = module ? reinterpret_cast<ShowUIProc>(reinterpret_cast<void*>(GetProcAddress(module, "ShowUI")))
                          : nullptr;
     auto closeUI = module ? reinterpret_cast<CloseUIProc>(reinterpret_cast<void*>(GetProcAddress(module, "CloseUI")))
                           : nullptr;
     if (!showUI || !closeUI)
     {
-        fprintf(stderr, "bench_mainframe: LUMBRA2.DLL with ShowUI and CloseUI is needed\n");
+        fprintf(stderr, "bench_mainframe: %sLUMBRA2.DLL with ShowUI and CloseUI is needed\n", shipping.c_str());
         return 1;
     }
     HWND owner = CreateWindowExA(0, "STATIC", "bench owner", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
