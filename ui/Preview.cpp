@@ -174,6 +174,9 @@ void CPreview::paintImage(HDC dc, const RECT& update)
 
 LRESULT CPreview::OnPaint(UINT, WPARAM, LPARAM, BOOL&)
 {
+    // The rebuild put off while the panel was hidden; its picture's place joins this paint.
+    if (m_rebuildPending)
+        refreshImage(true);
     m_allInvalid = false;
     PAINTSTRUCT paint;
     HDC dc = ::BeginPaint(m_hWnd, &paint);
@@ -205,12 +208,23 @@ void CPreview::refreshImage(bool rebuild)
 {
     if (m_building || m_hWnd == nullptr)
         return;
-    if (rebuild)
+    const RECT image = imageRect();
+    // A panel nobody can see (the dialog before it is first shown, or hidden) rebuilds its
+    // picture when it is next painted: each rebuild runs the pipeline over the whole picture,
+    // and while the dialog opens its settings and its size settle one after the other.
+    if ((rebuild || m_rebuildPending) && !::IsWindowVisible(m_hWnd))
+    {
+        m_rebuildPending = true;
+        if (!m_allInvalid)
+            ::InvalidateRect(m_hWnd, &image, FALSE);
+        return;
+    }
+    if (rebuild || m_rebuildPending)
         m_bitmap.UpdateAdaptiveBitmap();
+    m_rebuildPending = false;
     HDC dc = ::GetDC(m_hWnd);
     m_displayBitmap = m_bitmap.GetBitmap(dc);
     ::ReleaseDC(m_hWnd, dc);
-    const RECT image = imageRect();
     if (!m_allInvalid)
         ::InvalidateRect(m_hWnd, &image, FALSE);
 }
@@ -386,6 +400,7 @@ void CPreviewEx::loadPicture(const char* path, CMainFrame* owner)
 void CPreviewEx::newImage(const BITMAPINFOHEADER* header)
 {
     m_loading = true;
+    m_rebuildPending = false; // the bands are made with the settings as they are now
     m_displayBitmap = nullptr;
     m_rubber.forget(); // the background below wipes the outline
     // The rows arrive as 24-bit pixels whatever bit count the host named, and the picture

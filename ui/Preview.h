@@ -157,6 +157,8 @@ protected:
     // The whole panel has been invalidated and no paint has come since: any part of it
     // lies in the update region already, and invalidating it again changes nothing.
     bool m_allInvalid = false;
+    // A rebuild was asked while nobody could see the panel; the next paint makes it.
+    bool m_rebuildPending = false;
 };
 
 class CMainFrame;

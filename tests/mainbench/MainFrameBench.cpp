@@ -175,7 +175,8 @@ int main()
     folder.resize(folder.find_last_of("\\/") + 1);
     // The benchmarks sit in the build's bin folder, the shipped files in its dist folder.
     const std::string shipping = folder + "..\\dist\\";
-    HMODULE module = LoadLibraryA((shipping + "LUMBRA2.DLL").c_str());
+    // Its image library is found beside it, as when a data source loads it from its folder.
+    HMODULE module = LoadLibraryExA((shipping + "LUMBRA2.DLL").c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
     auto showUI = module ? reinterpret_cast<ShowUIProc>(reinterpret_cast<void*>(GetProcAddress(module, "ShowUI")))
                          : nullptr;
     auto closeUI = module ? reinterpret_cast<CloseUIProc>(reinterpret_cast<void*>(GetProcAddress(module, "CloseUI")))

@@ -818,4 +818,86 @@ TEST_F(MainFrameInProcess, FlipMirrorsThePictureAndAutoCropSelectsItsContent)
     EXPECT_NEAR(double(selection.top) / area.cy, 0.2, 0.03);
     EXPECT_NEAR(double(selection.bottom) / area.cy, 0.8, 0.03);
 }
+
+// The panel's picture as the screen shows it, every third pixel of every third row.
+std::vector<COLORREF> ShownPicture(CPreviewEx& preview)
+{
+    ::UpdateWindow(preview);
+    const RECT image = preview.imageRect();
+    HDC dc = ::GetDC(preview);
+    std::vector<COLORREF> pixels;
+    for (int y = image.top; y < image.bottom; y += 3)
+        for (int x = image.left; x < image.right; x += 3)
+            pixels.push_back(::GetPixel(dc, x, y));
+    ::ReleaseDC(preview, dc);
+    return pixels;
+}
+
+// The bits of the panel's display picture, as the module drew them last.
+std::vector<uint8_t> DisplayBits(CPreviewEx& preview)
+{
+    DIBSECTION section{};
+    if (preview.displayBitmap() == nullptr ||
+        ::GetObjectA(preview.displayBitmap(), sizeof(section), &section) != int(sizeof(section)) ||
+        section.dsBm.bmBits == nullptr)
+        return {};
+    const auto* bits = static_cast<const uint8_t*>(section.dsBm.bmBits);
+    return std::vector<uint8_t>(bits, bits + size_t(section.dsBm.bmWidthBytes) * section.dsBm.bmHeight);
+}
+
+TEST_F(MainFrameInProcess, AChangeMadeWhileTheWindowIsHiddenIsShownWhenItComesBack)
+{
+    // Ramps across and down, so that a turn and a flip show as well as a change of colour.
+    ASSERT_TRUE(WriteBmp24(m_page, 48, 64, [](int x, int y, uint8_t rgb[3]) {
+        rgb[0] = uint8_t(x * 5);
+        rgb[1] = uint8_t(y * 4);
+        rgb[2] = 90;
+    }));
+    ASSERT_TRUE(m_scanner.LoadPrescanImage(m_page.c_str()));
+    m_scanner.current.docSource = dsFlatbed;
+    m_scanner.current.colorMode = cmTrueColor;
+    const ScanSettings initial = m_scanner.current;
+    struct Change
+    {
+        const char* name;
+        std::function<void(CParametersMngr&)> apply;
+    };
+    const Change changes[] = {
+        {"invert", [](CParametersMngr& model) { model.setInvert(true, true); }},
+        {"grey", [](CParametersMngr& model) { model.setColorMode(cm256grayBW, true); }},
+        {"quarter turn", [](CParametersMngr& model) { model.setRotation(1, true); }},
+        {"flip", [](CParametersMngr& model) { model.toggleFlip(true); }},
+    };
+    for (const Change& change : changes)
+    {
+        SCOPED_TRACE(change.name);
+        // The change made while the window is shown.
+        m_scanner.current = initial;
+        CMainFrame* frame = Open();
+        ASSERT_NE(frame, nullptr);
+        ASSERT_TRUE(inprocess::RunPrescan(frame));
+        const std::vector<COLORREF> unchanged = ShownPicture(frame->preview());
+        change.apply(*CParametersMngr::instance());
+        const std::vector<COLORREF> expected = ShownPicture(frame->preview());
+        ASSERT_NE(expected, unchanged) << "the change alters the picture";
+        inprocess::CloseFrame();
+
+        // The same change made while it is hidden waits for the window to come back, and
+        // then shows the same picture.
+        m_scanner.current = initial;
+        frame = Open();
+        ASSERT_NE(frame, nullptr);
+        ASSERT_TRUE(inprocess::RunPrescan(frame));
+        EXPECT_EQ(ShownPicture(frame->preview()), unchanged);
+        frame->ShowWindow(SW_HIDE);
+        const std::vector<uint8_t> drawn = DisplayBits(frame->preview());
+        ASSERT_FALSE(drawn.empty());
+        change.apply(*CParametersMngr::instance());
+        uitest::PumpFor(20);
+        EXPECT_EQ(DisplayBits(frame->preview()), drawn) << "nothing is rebuilt while nobody sees it";
+        frame->ShowWindow(SW_SHOW);
+        EXPECT_EQ(ShownPicture(frame->preview()), expected);
+        inprocess::CloseFrame();
+    }
+}
 } // namespace
