@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -240,6 +241,67 @@ TEST_F(IniSectionCacheTest, StoragesAnswerTheSameInsideAndOutsideABatch)
                 << file.what << ": [" << q.section << "] " << q.key.substr(0, 40);
         }
     }
+}
+
+TEST_F(IniSectionCacheTest, LookupsThatMoveBetweenFilesAndSectionsAnswerEachFromItsOwn)
+{
+    // Two files with the same section names and other texts, asked in turns across more
+    // sections than a run of lookups keeps at hand, under several spellings of each name.
+    const char kOther[] = "cache2.dat";
+    std::string first, second;
+    std::vector<Query> queries;
+    for (int i = 0; i < 12; ++i)
+    {
+        const std::string section = "Section " + std::to_string(i);
+        first += "[" + section + "]\r\nk=first " + std::to_string(i) + "\r\nshared=1\r\n";
+        second += "[" + section + "]\r\nk=second " + std::to_string(i) + "\r\nonly=2\r\n";
+        std::string upper = section;
+        std::transform(upper.begin(), upper.end(), upper.begin(), [](char c) { return char(std::toupper(c)); });
+        for (const std::string& name : {section, upper})
+            for (const char* key : {"k", "K", "shared", "only", "missing"})
+                queries.push_back({name, key});
+    }
+    scratch::WriteFile(kFile, first);
+    scratch::WriteFile(kOther, second);
+    const std::string otherPath = scratch::PathOf(kOther);
+    std::vector<std::string> fromFirst, fromSecond;
+    for (const Query& q : queries)
+    {
+        fromFirst.push_back(FromFile(q, kResDataValueLimit + 1));
+        std::vector<char> buffer(kResDataValueLimit + 1, '\0');
+        const DWORD read = GetPrivateProfileStringA(q.section.c_str(), q.key.c_str(), "", buffer.data(),
+                                                    kResDataValueLimit + 1, otherPath.c_str());
+        fromSecond.emplace_back(buffer.data(), read);
+    }
+    CTextLookupBatch batch;
+    for (int round = 0; round < 2; ++round)
+    {
+        for (size_t i = 0; i < queries.size(); ++i)
+        {
+            // Each query to one file, then the same and the query before it to the other.
+            const size_t j = (i * 7 + round) % queries.size();
+            for (const size_t n : {j, i})
+            {
+                const Query& q = queries[n];
+                char buffer[kResDataValueLimit + 1];
+                const int a = CIniSectionCache::GetString(m_path.c_str(), q.section.c_str(), q.key.c_str(), buffer,
+                                                          sizeof(buffer));
+                ASSERT_GE(a, 0) << q.section << " " << q.key;
+                EXPECT_EQ(std::string(buffer, static_cast<size_t>(a)), fromFirst[n]) << q.section << " " << q.key;
+                const int b = CIniSectionCache::GetString(otherPath.c_str(), q.section.c_str(), q.key.c_str(),
+                                                          buffer, sizeof(buffer));
+                ASSERT_GE(b, 0) << q.section << " " << q.key;
+                EXPECT_EQ(std::string(buffer, static_cast<size_t>(b)), fromSecond[n]) << q.section << " " << q.key;
+            }
+        }
+        // A write to one section between the rounds: both files are answered afresh.
+        CIniDataStorage storage(otherPath.c_str());
+        ASSERT_TRUE(storage.WriteString("Section 3", "only", "rewritten"));
+        for (size_t n = 0; n < queries.size(); ++n)
+            if (queries[n].key == "only" && _stricmp(queries[n].section.c_str(), "Section 3") == 0)
+                fromSecond[n] = "rewritten";
+    }
+    scratch::RemoveFile(kOther);
 }
 
 TEST_F(IniSectionCacheTest, AHugeSectionIsReadKeyByKey)

@@ -27,8 +27,9 @@ struct CachedSection
     // False for a section the cache does not hold (larger than it takes, or with a key of
     // other than ASCII characters): its keys are read from the file.
     bool held = false;
-    // Folded key to the value as the file holds it (quotes still on); the first of equal keys.
-    std::unordered_map<std::wstring, std::wstring> values;
+    // Folded key (ASCII only, so as its bytes) to the value as the file holds it (quotes still
+    // on); the first of equal keys.
+    std::unordered_map<std::string, std::wstring> values;
 };
 
 // Folded path, a NUL, folded section name.
@@ -67,6 +68,11 @@ std::wstring Folded(std::wstring text)
     return text;
 }
 
+char FoldedAscii(char ch)
+{
+    return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch;
+}
+
 bool IsAscii(const wchar_t* text, size_t length)
 {
     for (size_t i = 0; i < length; ++i)
@@ -91,11 +97,6 @@ bool IsPlainName(const std::wstring& name)
     return !name.empty() && !IsProfileSpace(name.front()) && !IsProfileSpace(name.back()) && name.front() != L';';
 }
 
-bool IsPlainKey(const std::wstring& key)
-{
-    return IsPlainName(key) && IsAscii(key.data(), key.size());
-}
-
 // Takes a section list as the section read gives it: entries are "key=value", or a bare key
 // for a line without '=', each NUL-terminated, the list ended by a second NUL.
 void TakeEntries(const wchar_t* entry, const wchar_t* const end, CachedSection& out)
@@ -114,8 +115,11 @@ void TakeEntries(const wchar_t* entry, const wchar_t* const end, CachedSection& 
         }
         if (keyLength > 0)
         {
+            std::string name(keyLength, '\0');
+            for (size_t i = 0; i < keyLength; ++i)
+                name[i] = FoldedAscii(static_cast<char>(entry[i]));
             std::wstring value = equals != nullptr ? std::wstring(equals + 1, entry + length) : std::wstring();
-            out.values.emplace(Folded(std::wstring(entry, keyLength)), std::move(value));
+            out.values.emplace(std::move(name), std::move(value));
         }
         entry += length + 1;
     }
@@ -382,12 +386,12 @@ bool SectionFromCopy(const std::wstring& path, const std::wstring& section, Cach
     return true;
 }
 
-// What the profile function copies of `value` into `size` characters: one pair of enclosing
-// quotes removed, cut to size - 1, and, as it does, the last character dropped for a quoted
-// value only when the value after its opening quote fits the buffer whole.
-std::wstring ProfileCopy(const std::wstring& value, unsigned size)
+// Where in `value` the text lies that the profile function copies into `size` characters:
+// one pair of enclosing quotes removed, cut to size - 1, and, as it does, the last character
+// dropped for a quoted value only when the value after its opening quote fits the buffer whole.
+size_t ProfileCopy(const std::wstring& value, unsigned size, size_t& start)
 {
-    size_t start = 0;
+    start = 0;
     size_t length = value.size();
     const bool quoted = length >= 2 && (value[0] == L'\'' || value[0] == L'"') && value[length - 1] == value[0];
     if (quoted)
@@ -395,11 +399,108 @@ std::wstring ProfileCopy(const std::wstring& value, unsigned size)
         start = 1;
         length -= 1;
     }
-    const size_t copied = length < size - 1 ? length : size - 1;
-    std::wstring text = value.substr(start, copied);
-    if (quoted && size >= length && !text.empty())
-        text.pop_back();
-    return text;
+    size_t copied = length < size - 1 ? length : size - 1;
+    if (quoted && size >= length && copied > 0)
+        --copied;
+    return copied;
+}
+
+// The sections of the last few lookups under the names exactly as they were asked for: a
+// run of lookups in one section (a dialog's texts, a list's values) finds it again without
+// widening and folding the path and the section name at every key.
+struct RecentSection
+{
+    std::string path;
+    std::string section;
+    const CachedSection* held = nullptr;
+};
+
+constexpr size_t kRecentSections = 8;
+
+struct RecentSections
+{
+    RecentSection entries[kRecentSections];
+    size_t next = 0;
+
+    const CachedSection* find(const char* path, const char* section) const
+    {
+        for (const RecentSection& entry : entries)
+        {
+            if (entry.held != nullptr && entry.section == section && entry.path == path)
+                return entry.held;
+        }
+        return nullptr;
+    }
+    void add(const char* path, const char* section, const CachedSection* held)
+    {
+        RecentSection& entry = entries[next];
+        next = (next + 1) % kRecentSections;
+        entry.held = nullptr;
+        entry.path = path;
+        entry.section = section;
+        entry.held = held;
+    }
+    void forget()
+    {
+        for (RecentSection& entry : entries)
+            entry.held = nullptr;
+    }
+};
+
+RecentSections& Recent()
+{
+    static RecentSections recent;
+    return recent;
+}
+
+// The key as the cache holds its keys (ASCII letters folded) in `folded`; false for a key
+// that a section read would answer otherwise than a single lookup (see IsPlainName) or whose
+// other than ASCII characters may match another spelling.
+bool FoldKey(const char* key, std::string& folded)
+{
+    const size_t length = std::strlen(key);
+    if (length == 0)
+        return false;
+    folded.assign(key, length);
+    for (char& ch : folded)
+    {
+        if (static_cast<unsigned char>(ch) >= 0x80)
+            return false;
+        ch = FoldedAscii(ch);
+    }
+    return !IsProfileSpace(static_cast<unsigned char>(folded.front())) &&
+           !IsProfileSpace(static_cast<unsigned char>(folded.back())) && folded.front() != ';';
+}
+
+// The section of `path` and `section` for this batch, read now when it was not yet; null for
+// a name that must go to the file.
+const CachedSection* FindSection(const char* path, const char* section)
+{
+    if (const CachedSection* recent = Recent().find(path, section))
+        return recent;
+    const std::wstring sectionName = Widen(section);
+    if (!IsPlainName(sectionName))
+        return nullptr;
+    const std::wstring pathName = Widen(path);
+    std::wstring id = Folded(pathName);
+    id.push_back(L'\0');
+    id += Folded(sectionName);
+    SectionTable& sections = Sections();
+    auto held = sections.find(id);
+    if (held == sections.end())
+    {
+        CachedSection read;
+        if (!IsAscii(sectionName.data(), sectionName.size()) || !SectionFromCopy(pathName, sectionName, read))
+        {
+            read = CachedSection();
+            ReadSection(pathName, sectionName, read);
+        }
+        held = sections.emplace(std::move(id), std::move(read)).first;
+    }
+    // The table's entries stay where they are until a write or the batch's end drops them,
+    // and the recent list with them.
+    Recent().add(path, section, &held->second);
+    return &held->second;
 }
 } // namespace
 
@@ -425,42 +526,28 @@ int CIniSectionCache::GetString(const char* path, const char* section, const cha
         return -1;
     try
     {
-        const std::wstring sectionName = Widen(section);
-        const std::wstring keyName = Widen(key);
-        if (!IsPlainName(sectionName) || !IsPlainKey(keyName))
+        // Kept from lookup to lookup, so that folding a key allocates nothing.
+        static std::string foldedKey;
+        if (!FoldKey(key, foldedKey))
             return -1;
-        const std::wstring pathName = Widen(path);
-        std::wstring id = Folded(pathName);
-        id.push_back(L'\0');
-        id += Folded(sectionName);
-        SectionTable& sections = Sections();
-        auto held = sections.find(id);
-        if (held == sections.end())
-        {
-            CachedSection read;
-            if (!IsAscii(sectionName.data(), sectionName.size()) || !SectionFromCopy(pathName, sectionName, read))
-            {
-                read = CachedSection();
-                ReadSection(pathName, sectionName, read);
-            }
-            held = sections.emplace(std::move(id), std::move(read)).first;
-        }
-        if (!held->second.held)
+        const CachedSection* held = FindSection(path, section);
+        if (held == nullptr || !held->held)
             return -1;
-        const auto value = held->second.values.find(Folded(keyName));
-        if (value == held->second.values.end())
+        const auto value = held->values.find(foldedKey);
+        if (value == held->values.end())
         {
             buffer[0] = '\0';
             return 0;
         }
-        const std::wstring text = ProfileCopy(value->second, size);
-        if (text.empty())
+        size_t start = 0;
+        const size_t length = ProfileCopy(value->second, size, start);
+        if (length == 0)
         {
             buffer[0] = '\0';
             return 0;
         }
-        const int written = WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), buffer,
-                                                static_cast<int>(size - 1), nullptr, nullptr);
+        const int written = WideCharToMultiByte(CP_ACP, 0, value->second.data() + start, static_cast<int>(length),
+                                                buffer, static_cast<int>(size - 1), nullptr, nullptr);
         if (written <= 0)
         {
             buffer[0] = '\0';
@@ -483,6 +570,7 @@ void CIniSectionCache::ForgetSection(const char* section)
         return;
     // The file's copy is older than the write: every file is read again at its next lookup.
     FileTable().swap(Files());
+    Recent().forget();
     try
     {
         // A write trims the section name as a lookup does.
@@ -517,6 +605,7 @@ void CIniSectionCache::ForgetSection(const char* section)
 
 void CIniSectionCache::Clear()
 {
+    Recent().forget();
     SectionTable().swap(Sections());
     FileTable().swap(Files());
 }
