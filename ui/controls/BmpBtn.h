@@ -1,10 +1,10 @@
 #pragma once
 // The module's push buttons, painted from 4-frame skin bitmaps (normal, under the mouse,
 // pressed, disabled). CCustomBtnImpl<T> takes a dialog's button over as an owner-drawn
-// bitmap button in hover mode and builds its image list from the skin; CBmpBtn paints a
-// nine-slice face with the text (and an optional two-frame icon) on it, or, with border
-// 0, just the image-list image of the state; CTransparentBmpBtn draws its frame keyed over
-// the parent's background.
+// bitmap button in hover mode and, for a face the base paints, builds its image list from
+// the skin; CBmpBtn paints a nine-slice face with the text (and an optional two-frame
+// icon) on it, or, with border 0, just the image-list image of the state;
+// CTransparentBmpBtn draws its frame keyed over the parent's background.
 
 #include <windows.h>
 #include "SkinCache.h"
@@ -37,6 +37,11 @@ public:
         m_frameHeight = size.cy;
         if (m_frameWidth <= 0)
             return TRUE;
+        this->SetImages(0, 2, 1, 3);
+        // Only a face that the base paints is drawn from the image list; a copy of the list
+        // costs some 0.1 ms under Wine, for each of the dialog's thirty-odd other buttons.
+        if (!static_cast<T*>(this)->PaintsFromImageList())
+            return TRUE;
         // A DLL gets common controls 6 only inside its own manifest's context.
         wtl::ModuleActivationScope activation;
         HIMAGELIST images = CopySkinImageList(m_bitmapId, m_frameWidth);
@@ -45,7 +50,6 @@ public:
             HIMAGELIST old = this->SetImageList(images);
             if (old != nullptr && !(this->GetBitmapButtonExtendedStyle() & BMPBTN_SHAREIMAGELISTS))
                 ImageList_Destroy(old);
-            this->SetImages(0, 2, 1, 3);
         }
         return TRUE;
     }
@@ -73,7 +77,7 @@ protected:
         return this->IsMouseOver() ? kHover : kNormal;
     }
     // The frame of a state (normal, pushed, hover, disabled): the image slot, or the
-    // bitmap's own order when the image list could not be built.
+    // bitmap's own order when the skin could not be loaded.
     int FrameOfState(int state) const
     {
         static const int kFrames[4] = {0, 2, 1, 3};
@@ -106,6 +110,8 @@ public:
     }
     bool IsLatched() const { return m_latched; }
 
+    // With border 0 the base paints the face from the image list.
+    bool PaintsFromImageList() const { return m_border == 0; }
     void DoPaint(HDC dc);
 
 private:
@@ -129,5 +135,7 @@ public:
         CHAIN_MSG_MAP(ButtonBase)
     END_MSG_MAP()
 
+    // Its frames are drawn keyed from the skin itself.
+    bool PaintsFromImageList() const { return false; }
     void DoPaint(HDC dc);
 };
