@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "../common/LogCapture.h"
+#include "../common/SentMessages.h"
 #include "DialogDescriptor.h"
 #include "Form.h"
 #include "FrameworkTestSupport.h"
@@ -130,6 +131,29 @@ TEST_F(DescriptorTest, TranslatedTextsTopicsAndTooltipsApplyAndWriteNothing)
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "Start_topic=Start_topic"), 0);
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "typed_topic=typed_topic"), 1);
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "Topic=Probe_topic"), 0);
+}
+
+TEST_F(DescriptorTest, AWindowIsGivenOnlyATextItDoesNotShowYet)
+{
+    // The caption and most texts as the template has them, as the English data gives them.
+    fwtest::LoadTexts("[Probe Dialog]\r\nCaption=Descriptor template\r\nStart=Start\r\nLabel=Etikett\r\n"
+                      "Heading=Heading\r\nStatic(1087)=Bild\r\n");
+    SentMessages sent;
+    ASSERT_TRUE(sent.Hooked());
+    HWND dialog = Open();
+    EXPECT_EQ(fwtest::Text(dialog), "Descriptor template");
+    EXPECT_TRUE(sent.Texts(dialog).empty());
+    EXPECT_EQ(fwtest::Text(Item(IDC_FW_START)), "Start");
+    EXPECT_TRUE(sent.Texts(Item(IDC_FW_START)).empty());
+    EXPECT_TRUE(sent.Texts(Heading()).empty());
+    EXPECT_EQ(sent.Texts(Item(IDC_FW_LABEL)), std::vector<std::string>{"Etikett"});
+    EXPECT_EQ(sent.Texts(Item(IDC_FW_PICTURE)), std::vector<std::string>{"Bild"});
+    // A text found in the data counts as translated whether or not it had to be set: no
+    // topic or tooltip keys are registered for it.
+    const std::vector<std::string> lines = fwtest::Section("Probe Dialog");
+    for (const char* line : {"Start_topic=Start_topic", "Start_tooltip=Start_tooltip", "Heading_topic=Heading_topic",
+                             "Label_tooltip=Label_tooltip", "Topic=Probe_topic"})
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), line), 0) << line;
 }
 
 TEST_F(DescriptorTest, StaticAndEditControlsTakeTheDefaultGuiFont)

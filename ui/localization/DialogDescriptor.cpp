@@ -29,6 +29,23 @@ bool ClassIs(const char* upperClass, const char* name)
 {
     return std::strcmp(upperClass, name) == 0;
 }
+
+// Gives `window` the text unless it shows it already: under Wine each text a window is given
+// is a round trip to the server (and a repaint for some controls), and the English language
+// data gives nearly every control and form the text its template has. Reading the text back
+// stays inside the process for the module's own windows.
+void SetTextUnlessShown(HWND window, const char* text)
+{
+    const size_t length = std::strlen(text);
+    if (static_cast<size_t>(::GetWindowTextLengthA(window)) == length &&
+        length <= static_cast<size_t>(CLocalizationMngr::kExpandedTextLimit)) {
+        char shown[CLocalizationMngr::kExpandedTextLimit + 2] = {};
+        const int copied = ::GetWindowTextA(window, shown, sizeof(shown));
+        if (copied >= 0 && static_cast<size_t>(copied) == length && std::memcmp(shown, text, length) == 0)
+            return;
+    }
+    ::SetWindowTextA(window, text);
+}
 } // namespace
 
 bool CDialogDescriptor::IsIniSafeKey(const char* text)
@@ -78,10 +95,10 @@ void CDialogDescriptor::ApplyCaption(HWND dialog, const char* formName)
         const CString caption = texts.GetString(m_section, "Caption");
         const bool translated = !caption.IsEmpty();
         if (translated) {
-            ::SetWindowTextA(dialog, caption.GetString());
+            SetTextUnlessShown(dialog, caption.GetString());
         } else {
             texts.AddString(m_section, "Caption", formName);
-            ::SetWindowTextA(dialog, formName);
+            SetTextUnlessShown(dialog, formName);
         }
         topic = texts.GetString(m_section, "Topic");
         char topicValue[256];
@@ -131,7 +148,7 @@ void CDialogDescriptor::ApplyToControl(HWND control)
         if (text.IsEmpty())
             texts.AddString(m_section, key, key);
         else if (!(generatedKey && std::strcmp(text.GetString(), key) == 0)) {
-            ::SetWindowTextA(control, text.GetString());
+            SetTextUnlessShown(control, text.GetString());
             translated = true;
         }
     }
