@@ -380,31 +380,36 @@ bool DisplayPicture::add(uint32_t rowWidth, const uint8_t* rows, size_t bytes)
 }
 
 template <uint32_t Mode>
-void DisplayPicture::put(uint8_t* out, uint32_t x, uint32_t y, uint32_t r, uint32_t g, uint32_t b) const
+void DisplayPicture::putLuma(uint8_t* out, uint32_t x, uint32_t y, uint32_t level) const
 {
-    Rgb c;
-    switch (Mode)
-    {
-    case 1:
-        c = m_palette[luma(uint8_t(r), uint8_t(g), uint8_t(b)) >= 128 ? 1 : 0];
-        break;
-    case 2:
-        c = m_palette[luma(uint8_t(r), uint8_t(g), uint8_t(b)) > kBayer.t[y & 7][x & 7] ? 1 : 0];
-        break;
-    case 3:
-        c = m_palette[luma(uint8_t(r), uint8_t(g), uint8_t(b))];
-        break;
-    case 5:
-        c = m_palette[m_inverse[((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3)]];
-        break;
-    default:
-        c = {uint8_t(r), uint8_t(g), uint8_t(b)};
-        break;
-    }
+    static_assert(Mode >= 1 && Mode <= 3);
+    const uint32_t entry = Mode == 3   ? level
+                           : Mode == 1 ? (level >= 128 ? 1 : 0)
+                                       : (level > kBayer.t[y & 7][x & 7] ? 1 : 0);
+    const Rgb& c = m_palette[entry];
     out[0] = c.b;
     out[1] = c.g;
     out[2] = c.r;
     out[3] = 0;
+}
+
+template <uint32_t Mode>
+void DisplayPicture::put(uint8_t* out, uint32_t x, uint32_t y, uint32_t r, uint32_t g, uint32_t b) const
+{
+    if constexpr (Mode <= 3)
+        putLuma<Mode>(out, x, y, luma(uint8_t(r), uint8_t(g), uint8_t(b)));
+    else
+    {
+        Rgb c;
+        if constexpr (Mode == 5)
+            c = m_palette[m_inverse[((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3)]];
+        else
+            c = {uint8_t(r), uint8_t(g), uint8_t(b)};
+        out[0] = c.b;
+        out[1] = c.g;
+        out[2] = c.r;
+        out[3] = 0;
+    }
 }
 
 void DisplayPicture::writePixel(uint8_t* out, uint32_t x, uint32_t y, uint32_t r, uint32_t g, uint32_t b) const
@@ -596,6 +601,45 @@ void DisplayPicture::renderPairs(uint32_t x0, uint32_t y0, uint32_t x1, uint32_t
                     const __m128i bytes = _mm_packs_epi16(_mm_packs_epi32(pixel(acc[r] + offsets[x], w), zero), zero);
                     const int value = _mm_cvtsi128_si32(_mm_xor_si128(bytes, flip));
                     std::memcpy(out[r], &value, 4);
+                    out[r] += 4;
+                }
+            }
+        }
+        else if constexpr (Mode <= 3)
+        {
+            // The modes drawn from the luminance: it is taken for two pixels at a time with
+            // multiply-add (green's weight split in two halves below 2^15).
+            const __m128i blueGreen = _mm_set_epi16(0, 0, 19235, 7471, 0, 0, 19235, 7471);
+            const __m128i greenRed = _mm_set_epi16(0, 0, 19595, 19235, 0, 0, 19595, 19235);
+            const __m128i level = _mm_set1_epi16(128), half = _mm_set1_epi32(1 << 15);
+            const auto lumas = [&](__m128i first, __m128i second) {
+                const __m128i q = _mm_add_epi16(_mm_packs_epi32(first, second), level);
+                const __m128i sum = _mm_add_epi32(_mm_madd_epi16(q, blueGreen),
+                                                  _mm_madd_epi16(_mm_srli_si128(q, 2), greenRed));
+                return _mm_srli_epi32(_mm_add_epi32(sum, half), 16);
+            };
+            for (; x + 2 <= x1; x += 2)
+            {
+                __m128i w0[kVectors], w1[kVectors];
+                weightsOf(x, w0);
+                weightsOf(x + 1, w1);
+                for (uint32_t r = 0; r < kRows; ++r)
+                {
+                    const __m128i l = lumas(pixel(acc[r] + offsets[x], w0), pixel(acc[r] + offsets[x + 1], w1));
+                    putLuma<Mode>(out[r], x, y + r, static_cast<uint32_t>(_mm_cvtsi128_si32(l)));
+                    putLuma<Mode>(out[r] + 4, x + 1, y + r,
+                                  static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(l, 8))));
+                    out[r] += 8;
+                }
+            }
+            for (; x < x1; ++x)
+            {
+                __m128i w[kVectors];
+                weightsOf(x, w);
+                for (uint32_t r = 0; r < kRows; ++r)
+                {
+                    const __m128i l = lumas(pixel(acc[r] + offsets[x], w), zero);
+                    putLuma<Mode>(out[r], x, y + r, static_cast<uint32_t>(_mm_cvtsi128_si32(l)));
                     out[r] += 4;
                 }
             }

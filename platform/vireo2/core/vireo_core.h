@@ -229,6 +229,9 @@ class DisplayPicture
     void writePixel(uint8_t* out, uint32_t x, uint32_t y, uint32_t r, uint32_t g, uint32_t b) const;
     template <uint32_t Mode>
     void put(uint8_t* out, uint32_t x, uint32_t y, uint32_t r, uint32_t g, uint32_t b) const;
+    // Modes 1 to 3: the pixel drawn for luminance `level`.
+    template <uint32_t Mode>
+    void putLuma(uint8_t* out, uint32_t x, uint32_t y, uint32_t level) const;
 
     uint32_t m_width = 0, m_height = 0, m_mode = 0, m_drawWidth = 0, m_drawHeight = 0, m_direction = 0;
     uint32_t m_filled = 0; // rows (directions 0, 1) or columns (2, 3) placed so far
