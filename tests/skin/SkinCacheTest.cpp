@@ -1,11 +1,16 @@
 // The shared skin bitmaps: each loaded once, the same handle for every caller, the pixels
 // the resource holds, and never deleted by a control that paints from one.
+#include "BitmapPainter.h"
 #include "BmpBtn.h"
 #include "SkinCache.h"
 
+#include "../controls/PixelCapture.h"
 #include "../wtl/GdiCount.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -19,6 +24,17 @@ COLORREF PixelOf(HBITMAP bitmap, int x, int y)
     const COLORREF colour = memory.GetPixel(x, y);
     memory.SelectBitmap(previous);
     return colour;
+}
+
+// Every pixel of a bitmap, top row first.
+std::vector<uint32_t> Pixels(HBITMAP bitmap, int width, int height)
+{
+    CDC memory;
+    memory.CreateCompatibleDC(nullptr);
+    HBITMAP previous = memory.SelectBitmap(bitmap);
+    std::vector<uint32_t> pixels = ctltest::CopyPixels(memory, width, height).bgra;
+    memory.SelectBitmap(previous);
+    return pixels;
 }
 
 TEST(SkinCache, OneHandlePerBitmapWithTheResourcesPixels)
@@ -64,6 +80,39 @@ TEST(SkinCache, AFrameIsCutOutOnceWithTheSkinsPixels)
     EXPECT_EQ(SharedSkinFrame(278, 4, 4, screen), nullptr);
     EXPECT_EQ(SharedSkinFrame(278, -1, 4, screen), nullptr);
     EXPECT_EQ(SharedSkinFrame(64999, 0, 4, screen), nullptr);
+    ::ReleaseDC(nullptr, screen);
+}
+
+TEST(SkinCache, AFaceIsPaintedOncePerSizeAsItsPiecesWouldBeAndOnlySoManyAreKept)
+{
+    HDC screen = ::GetDC(nullptr);
+    HBITMAP frame = SharedSkinFrame(278, 1, 4, screen);
+    ASSERT_NE(frame, nullptr);
+    bool refused = false;
+    for (int width = 1; width <= 120 && !refused; ++width) {
+        const int height = 25 + width % 3;
+        HBITMAP face = SharedSkinFace(278, 1, 4, 2, width, height, screen);
+        if (face == nullptr) {
+            refused = true;
+            break;
+        }
+        EXPECT_EQ(SharedSkinFace(278, 1, 4, 2, width, height, screen), face) << width;
+        EXPECT_EQ(CBitmapHandle(face).GetSize(), CSize(width, height)) << width;
+        // The same pixels as the nine-slice painting of the frame at that size.
+        CDC memory;
+        memory.CreateCompatibleDC(screen);
+        CBitmap expected;
+        expected.CreateCompatibleBitmap(screen, width, height);
+        HBITMAP previous = memory.SelectBitmap(expected);
+        const RECT whole = {0, 0, width, height};
+        CBitmapPainter(memory, frame).DrawTiled(whole, 2, nullptr, 0, 1);
+        memory.SelectBitmap(previous);
+        EXPECT_EQ(Pixels(face, width, height), Pixels(expected, width, height)) << width;
+    }
+    EXPECT_TRUE(refused) << "a window whose buttons keep changing size keeps only the first faces";
+    EXPECT_EQ(SharedSkinFace(278, 1, 4, 2, 0, 25, screen), nullptr);
+    EXPECT_EQ(SharedSkinFace(278, 1, 4, 2, 100000, 25, screen), nullptr);
+    EXPECT_EQ(SharedSkinFace(278, 4, 4, 2, 30, 25, screen), nullptr);
     ::ReleaseDC(nullptr, screen);
 }
 

@@ -54,6 +54,22 @@ COLORREF FaceSample(HDC compatibleWith, HBITMAP face, int border)
 }
 } // namespace
 
+// One copy of the face painted at the client's size, copied as the pieces would be (a right
+// to left DC mirrors it as it mirrors each piece); false when there is no such face.
+bool CBmpBtn::PaintWholeFace(HDC dc, int frame, const RECT& client)
+{
+    const int width = client.right - client.left;
+    const int height = client.bottom - client.top;
+    HBITMAP face = SharedSkinFace(m_bitmapId, frame, 4, static_cast<int>(m_border), width, height, dc);
+    CDC memory;
+    if (face == nullptr || memory.CreateCompatibleDC(dc) == nullptr)
+        return false;
+    HBITMAP previous = memory.SelectBitmap(face);
+    const bool copied = ::BitBlt(dc, client.left, client.top, width, height, memory, 0, 0, SRCCOPY) != FALSE;
+    memory.SelectBitmap(previous);
+    return copied;
+}
+
 void CBmpBtn::DoPaint(HDC dc)
 {
     if (m_border == 0)
@@ -63,7 +79,8 @@ void CBmpBtn::DoPaint(HDC dc)
     }
     const int state = CurrentState(m_latched);
 
-    // The face of each state is cut out of the skin once, and its sample pixel read once.
+    // The face of each state is cut out of the skin once, and its sample pixel read once; at
+    // each size a button has, it is painted nine-slice once.
     HBITMAP face = SharedSkinFrame(m_bitmapId, FrameOfState(state), 4, dc);
     if (face == nullptr)
         return;
@@ -71,7 +88,8 @@ void CBmpBtn::DoPaint(HDC dc)
     const COLORREF sample = FaceSample(dc, face, border);
     RECT client = {};
     GetClientRect(&client);
-    CBitmapPainter(dc, face).DrawTiled(client, border, nullptr, 0, 1);
+    if (!PaintWholeFace(dc, FrameOfState(state), client))
+        CBitmapPainter(dc, face).DrawTiled(client, border, nullptr, 0, 1);
 
     int textLeft = client.left;
     if (m_iconBitmapId != 0)

@@ -115,6 +115,8 @@ public:
     void DoPaint(HDC dc);
 
 private:
+    bool PaintWholeFace(HDC dc, int frame, const RECT& client);
+
     bool m_latched = false;
     UINT m_iconBitmapId;
     UINT m_border;

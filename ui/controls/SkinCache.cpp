@@ -17,6 +17,10 @@ struct Key
     // For a frame cut out of a bitmap: its index and the bitmap's frame count.
     int frame = -1;
     int frameCount = 0;
+    // For a face painted from a frame: its border and size.
+    int border = 0;
+    int width = 0;
+    int height = 0;
     bool operator==(const Key&) const = default;
 };
 
@@ -34,6 +38,8 @@ public:
         for (const Entry& entry : m_entries)
             m_release(entry.handle);
     }
+
+    size_t size() const { return m_entries.size(); }
 
     bool holds(Handle handle) const
     {
@@ -82,6 +88,35 @@ HandleCache<HBITMAP>& Bitmaps()
     return bitmaps;
 }
 
+// The faces painted at the sizes the buttons have. A window whose buttons change size
+// (a resized dialog) makes a new face for each size, so only the first ones are kept.
+HandleCache<HBITMAP>& Faces()
+{
+    static HandleCache<HBITMAP> faces([](HBITMAP bitmap) { ::DeleteObject(bitmap); });
+    return faces;
+}
+
+constexpr size_t kMostFaces = 64;
+constexpr int kLargestFace = 2048;
+
+HBITMAP PaintFace(HBITMAP frame, int border, int width, int height, HDC compatibleWith)
+{
+    HBITMAP face = ::CreateCompatibleBitmap(compatibleWith, width, height);
+    HDC memory = face != nullptr ? ::CreateCompatibleDC(compatibleWith) : nullptr;
+    if (memory == nullptr)
+    {
+        if (face != nullptr)
+            ::DeleteObject(face);
+        return nullptr;
+    }
+    HGDIOBJ previous = ::SelectObject(memory, face);
+    const RECT whole = {0, 0, width, height};
+    CBitmapPainter(memory, frame).DrawTiled(whole, border, nullptr, 0, 1);
+    ::SelectObject(memory, previous);
+    ::DeleteDC(memory);
+    return face;
+}
+
 // The first list of each bitmap and frame width; the buttons get copies of it.
 HandleCache<HIMAGELIST>& Lists()
 {
@@ -118,6 +153,22 @@ HBITMAP SharedSkinFrame(UINT id, int frame, int frameCount, HDC compatibleWith)
     return Bitmaps().get(Key{instance, id, 0, frame, frameCount}, [&]() -> HBITMAP {
         HBITMAP skin = SharedSkinBitmap(id, instance);
         return skin != nullptr ? CopyBitmapFrame(compatibleWith, skin, frame, frameCount) : nullptr;
+    });
+}
+
+HBITMAP SharedSkinFace(UINT id, int frame, int frameCount, int border, int width, int height, HDC compatibleWith)
+{
+    if (width <= 0 || height <= 0 || width > kLargestFace || height > kLargestFace)
+        return nullptr;
+    HINSTANCE instance = wtl::GetResourceInstance();
+    const Key key{instance, id, 0, frame, frameCount, border, width, height};
+    HandleCache<HBITMAP>& faces = Faces();
+    const bool full = faces.size() >= kMostFaces;
+    return faces.get(key, [&]() -> HBITMAP {
+        if (full)
+            return nullptr;
+        HBITMAP cut = SharedSkinFrame(id, frame, frameCount, compatibleWith);
+        return cut != nullptr ? PaintFace(cut, border, width, height, compatibleWith) : nullptr;
     });
 }
 

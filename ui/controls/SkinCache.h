@@ -21,6 +21,14 @@ bool IsSharedSkinBitmap(HBITMAP bitmap);
 // Null when the bitmap or the frame does not exist.
 HBITMAP SharedSkinFrame(UINT id, int frame, int frameCount, HDC compatibleWith);
 
+// Frame `frame` of skin bitmap `id` (as SharedSkinFrame cuts it) painted nine-slice with
+// `border` over `width` x `height` pixels, made once and then shared like the skin bitmaps
+// (never deleted by callers): a face painted piece by piece costs a copy for every corner,
+// edge and tile of the middle. Null when the face does not exist, the size is empty or
+// beyond what a button takes, or a few dozen faces are already kept; the caller then paints
+// the frame itself.
+HBITMAP SharedSkinFace(UINT id, int frame, int frameCount, int border, int width, int height, HDC compatibleWith);
+
 // A copy of the image list of skin bitmap `id` cut into frames `frameWidth` pixels wide, as
 // ImageList_LoadImageA makes it (grow 4, no mask colour, a DIB section); the copy is the
 // caller's to destroy. The list is made from the resource once and copied after, since making
