@@ -212,14 +212,15 @@ void CPreview::refreshImage(bool rebuild)
     // A panel nobody can see (the dialog before it is first shown, or hidden) rebuilds its
     // picture when it is next painted: each rebuild runs the pipeline over the whole picture,
     // and while the dialog opens its settings and its size settle one after the other.
-    if ((rebuild || m_rebuildPending) && !::IsWindowVisible(m_hWnd))
+    const bool wanted = rebuild || m_rebuildPending;
+    if (wanted && !::IsWindowVisible(m_hWnd))
     {
         m_rebuildPending = true;
         if (!m_allInvalid)
             ::InvalidateRect(m_hWnd, &image, FALSE);
         return;
     }
-    if (rebuild || m_rebuildPending)
+    if (wanted)
         m_bitmap.UpdateAdaptiveBitmap();
     m_rebuildPending = false;
     HDC dc = ::GetDC(m_hWnd);

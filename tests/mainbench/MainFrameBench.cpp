@@ -43,6 +43,25 @@ void PumpUntilIdle()
     }
 }
 
+// Posts `message` to `window`, then dispatches until `ended` is set and the queue is idle:
+// a chain of messages that each post the next, as a prescan's blocks are.
+void RunPostedChain(HWND window, UINT message, const bool& ended)
+{
+    PostMessageA(window, message, 0, 0);
+    while (!ended)
+    {
+        MSG msg;
+        if (GetMessageA(&msg, nullptr, 0, 0) <= 0)
+            break;
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+    PumpUntilIdle();
+}
+
+// A block of as many whole 24-bit rows as fit in 64 KiB, as the module reads them.
+uint32_t WholeRowsBlock(uint32_t width) { return width == 0 ? 0 : 65536 / (width * 3) * width * 3; }
+
 // The simulated scanner, telling when the prescan's last block has been read.
 class CBenchScanner final : public CSimScanner
 {
@@ -214,16 +233,7 @@ int main()
 
         scanner.ended = false;
         const double prescanStart = Now();
-        PostMessageA(dialog, kPrescanMessage, 0, 0);
-        while (!scanner.ended)
-        {
-            MSG msg;
-            if (GetMessageA(&msg, nullptr, 0, 0) <= 0)
-                break;
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-        }
-        PumpUntilIdle();
+        RunPostedChain(dialog, kPrescanMessage, scanner.ended);
         const double prescanEnd = Now();
         closeUI(&state);
         PumpUntilIdle();
@@ -262,7 +272,7 @@ int main()
         uint32_t source = dsFlatbed, bits = 0, dpi = 75;
         const double start = Now();
         scanner.StartPrescan(&source, &width, &height, &bits, &dpi, &scanner.current);
-        const uint32_t block = 65536 / (width * 3) * width * 3;
+        const uint32_t block = WholeRowsBlock(width);
         uint32_t received = 0;
         while (scanner.ReadPrescanData(buffer.data(), block, &received) == prMoreData)
         {
@@ -288,18 +298,9 @@ int main()
         uint32_t source = dsFlatbed, bits = 0, dpi = 75;
         const double start = Now();
         scanner.StartPrescan(&source, &width, &height, &bits, &dpi, &scanner.current);
-        chainState.block = 65536 / (width * 3) * width * 3;
+        chainState.block = WholeRowsBlock(width);
         chainState.ended = false;
-        PostMessageA(chain, kChainMessage, 0, 0);
-        while (!chainState.ended)
-        {
-            MSG msg;
-            if (GetMessageA(&msg, nullptr, 0, 0) <= 0)
-                break;
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-        }
-        PumpUntilIdle();
+        RunPostedChain(chain, kChainMessage, chainState.ended);
         const double end = Now();
         if (round > 0)
             floorChain.push_back(end - start);
